@@ -1,0 +1,21 @@
+#pragma once
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <string>
+
+namespace app {
+
+struct Options {
+  std::string data_dir;  // empty: the user's data folder
+  int exit_code = 0;
+  std::filesystem::path resolved_data_dir() const;
+};
+
+void add_headless_command(CLI::App& app, Options& options);
+void add_prefs_command(CLI::App& app, Options& options);
+void add_bench_command(CLI::App& app, Options& options);
+
+int run_headless(const Options& options, double seconds);
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#include "app/commands.h"
+#include "platform/device/log.h"
+
+#include <CLI/CLI.hpp>
+
+int main(int argc, char** argv) {
+  CLI::App app{"minigolf: a 3D mini-golf game"};
+  app.require_subcommand(0, 1);
+  app::Options options;
+  app.add_option("--data-dir", options.data_dir, "Folder of the saved state (default: the user's data folder)");
+
+  app::add_headless_command(app, options);
+  app::add_bench_command(app, options);
+
+  CLI11_PARSE(app, argc, argv);
+  if (app.get_subcommands().empty()) return app::run_headless(options, 10.0);
+  return options.exit_code;
+}

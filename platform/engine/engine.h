@@ -1,0 +1,220 @@
+#pragma once
+// The frame loop, scene objects, scenes and their loading, time, delayed calls and tasks.
+//
+// One frame: pointer input sampled -> fixed steps (fixed_update of all, physics step, trigger
+// reports) -> update -> tasks -> delayed calls -> late_update -> render -> destruction -> scene load.
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "platform/engine/time.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A part of the platform that takes part in the frame (input, physics, rendering, audio...).
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void begin_frame() {}
+  virtual void fixed_step(float /*dt*/) {}
+  virtual void after_fixed_step() {}
+  virtual void render() {}
+  virtual void end_frame() {}
+  // Before a scene's objects are destroyed for a load, and after the new scene is built.
+  virtual void scene_unloading() {}
+  virtual void scene_loaded() {}
+};
+
+struct SceneInfo {
+  std::string name;
+  std::function<void(Engine&)> build;
+};
+
+// An object template: builds a fresh copy of the object tree each time it is instanced.
+struct Template {
+  std::string name;
+  std::function<Object&(Engine&)> build;
+  explicit operator bool() const { return static_cast<bool>(build); }
+};
+
+// A scene loading in the background: progress rises to 0.9 while loading; the scene replaces the
+// current one once loaded and allowed to activate, then progress reads 1 and done is true.
+class AsyncLoad {
+ public:
+  float progress() const { return progress_; }
+  bool is_done() const { return done_; }
+  bool allow_scene_activation = true;
+  int scene_index() const { return index_; }
+
+ private:
+  friend class Engine;
+  int index_ = -1;
+  double started_ = 0;
+  float progress_ = 0;
+  bool done_ = false;
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // ---- frame loop
+  // Runs one frame; real_now is the real clock in seconds since start (monotonic).
+  void frame(double real_now);
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  // Real seconds a background load takes before it can activate.
+  double async_load_seconds = 0.25;
+  // Fixed steps run at most this many times in one frame; the rest of the time is dropped.
+  int max_fixed_steps_per_frame = 8;
+
+  // ---- systems
+  template <class S, class... A>
+  S& add_system(A&&... args) {
+    auto s = std::make_unique<S>(std::forward<A>(args)...);
+    S& ref = *s;
+    systems_.push_back(std::move(s));
+    return ref;
+  }
+  template <class S>
+  S* system() const {
+    for (const auto& s : systems_)
+      if (auto p = dynamic_cast<S*>(s.get())) return p;
+    return nullptr;
+  }
+
+  // ---- objects
+  Object& create_object(std::string name, Object* parent = nullptr);
+  Object& instantiate(const Template& t, std::optional<Vec3> position = std::nullopt,
+                      std::optional<Quat> rotation = std::nullopt, Object* parent = nullptr);
+  // Queued; takes effect at the end of the frame (or after delay scaled seconds).
+  void destroy(Object& object, double delay = 0);
+  void destroy(Component& component);
+  void keep_across_loads(Object& object);
+
+  // Active objects only, unless include_inactive.
+  Object* find(std::string_view name, bool include_inactive = false) const;
+  Object* find_with_tag(std::string_view tag) const;
+  std::vector<Object*> find_objects_with_tag(std::string_view tag) const;
+  template <class T>
+  T* find_object_of_type(bool include_inactive = false) const {
+    for (Object* o : objects_)
+      if (o && !o->destroy_pending_ && (include_inactive || o->active_in_hierarchy_))
+        if (auto p = o->get_component<T>()) return p;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
+    std::vector<T*> out;
+    for (Object* o : objects_)
+      if (o && !o->destroy_pending_ && (include_inactive || o->active_in_hierarchy_))
+        for (T* p : o->get_components<T>()) out.push_back(p);
+    return out;
+  }
+  // Every live component with this type name, shown or hidden.
+  std::vector<Component*> find_components(std::string_view type_name) const;
+  const std::vector<Object*>& objects() const { return objects_; }
+  std::size_t object_count() const;
+
+  // ---- scenes
+  void set_build_list(std::vector<SceneInfo> scenes);
+  const std::vector<SceneInfo>& build_list() const { return scenes_; }
+  int scene_index(std::string_view name) const;  // -1 if not in the build list
+  // The load happens after the current frame; an unknown scene is logged and ignored.
+  bool load_scene(std::string_view name);
+  bool load_scene(int index);
+  std::shared_ptr<AsyncLoad> load_scene_async(std::string_view name);
+  std::shared_ptr<AsyncLoad> load_scene_async(int index);
+  const std::string& active_scene_name() const { return active_scene_name_; }
+  int active_scene_index() const { return active_scene_index_; }
+  int scenes_loaded() const { return scene_serial_; }
+  // Loads a scene at once, outside any frame (start-up, tests).
+  void load_scene_now(int index);
+
+  // ---- bookkeeping used by components
+  void call_hook(Component& c, const char* hook, const std::function<void()>& fn);
+  void dispatch_trigger_enter(Object& target, Collider& other);
+  std::size_t pending_delayed_calls() const { return calls_.size(); }
+  std::size_t running_tasks() const;
+  void run_task(detail::TaskState* st);  // used by start_task
+
+ private:
+  friend class Component;
+  friend class Object;
+
+  struct DelayedCall {
+    double due;
+    std::uint64_t seq;
+    Handle component;
+    std::string name;
+    double repeat;  // < 0: once
+    std::shared_ptr<std::function<void()>> fn;
+    bool cancelled = false;
+  };
+  struct DelayedDestroy {
+    double due;
+    Handle object;
+  };
+
+  void register_component(Component& c);
+  void component_became_live(Component& c);  // awake/enable after creation
+  void activate_component(Component& c);
+  void deactivate_component(Component& c);
+  void queue_start(Component& c);
+  void run_starts();
+  void run_fixed_steps();
+  void run_updates(void (Component::*hook)(), const char* name);
+  void run_tasks();
+  void run_delayed_calls();
+  void flush_destroyed();
+  void destroy_now(Object& o);
+  void destroy_component_now(Component& c);
+  void mark_destroy(Object& o);
+  void finish_task(detail::TaskState* st);
+  void stop_tasks_of(Component& c);
+  void apply_scene_load();
+  void replace_scene(int index);
+  bool lifecycle_suspended() const { return suspend_depth_ > 0; }
+  void begin_suspend() { ++suspend_depth_; }
+  void end_suspend();
+
+  Time time_;
+  double last_real_ = 0;
+  bool first_frame_ = true;
+  std::vector<std::unique_ptr<System>> systems_;
+
+  std::vector<Object*> objects_;        // creation order; null once destroyed (compacted at flush)
+  std::vector<Component*> components_;  // creation order; same
+  std::vector<Object*> destroy_queue_;
+  std::vector<Component*> component_destroy_queue_;
+  std::vector<DelayedDestroy> delayed_destroys_;
+  std::vector<Component*> start_queue_;
+  std::vector<Component*> suspended_;  // created while a scene or template was being built
+  int suspend_depth_ = 0;
+  bool in_flush_ = false;
+
+  std::vector<DelayedCall> calls_;  // min-heap by (due, seq)
+  std::uint64_t next_call_seq_ = 1;
+  const DelayedCall* current_call_ = nullptr;  // the call being made, for cancel from inside it
+  bool current_call_cancelled_ = false;
+
+  std::vector<detail::TaskState*> tasks_;
+  TaskId next_task_id_ = 1;
+
+  std::vector<SceneInfo> scenes_;
+  std::string active_scene_name_;
+  int active_scene_index_ = -1;
+  int scene_serial_ = 0;
+  std::optional<int> pending_load_;
+  std::vector<std::shared_ptr<AsyncLoad>> async_loads_;
+};
+
+}  // namespace platform

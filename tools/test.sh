@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds from nothing and runs every test: first the whole suite under
+# the address and undefined-behaviour sanitizers, then the debug build, whose ctest summary closes
+# the output.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+
+cmake --preset asan -DMINIGOLF_WERROR=ON
+cmake --build --preset asan
+ctest --preset asan
+
+cmake --preset debug -DMINIGOLF_WERROR=ON
+cmake --build --preset debug
+ctest --preset debug
