@@ -16,7 +16,12 @@ class Empty : public platform::Component {
 
 class Waiter : public platform::Component {
  public:
-  void start() override { start_task(wait_long()); }
+  void start() override {
+    for (int i = 0; i < 100; ++i) {
+      start_task(wait_long());
+      invoke(&Waiter::later, 1e6 + i, "later");
+    }
+  }
   void later() {}
   platform::Task wait_long() { co_await platform::wait(1e6); }
 };
@@ -48,11 +53,9 @@ void run_engine(Report& report, const std::filesystem::path&) {
   {
     platform::HeadlessRuntime rt;
     auto& e = rt.engine();
-    for (int i = 0; i < 10000; ++i) {
-      auto& w = e.create_object("waiter").add_component<Waiter>();
-      w.invoke(&Waiter::later, 1e6, "later");
-    }
-    report.add("engine.frame_10000_calls_and_tasks_pending", us_per_frame(rt, kFrames / 3), "us");
+    // 100 components each holding 100 delayed calls and 100 waiting tasks
+    for (int i = 0; i < 100; ++i) e.create_object("waiter").add_component<Waiter>();
+    report.add("engine.frame_100_components_10000_calls_10000_tasks_pending", us_per_frame(rt, kFrames), "us");
   }
 }
 

@@ -91,7 +91,7 @@ TaskId Component::start_task(Task task) {
   st->leaf = h;
   h.promise().state = st;
   tasks_.push_back(st);
-  e.tasks_.push_back(st);
+  e.tasks_.emplace(st->id, st);
   const TaskId id = st->id;
   e.run_task(st);
   return id;

@@ -19,7 +19,10 @@ Engine::~Engine() {
   for (Object* o : objects_)
     if (o && !o->parent() && !o->destroy_pending_) mark_destroy(*o);
   flush_destroyed();
-  for (auto* st : tasks_) delete st;
+  for (auto& [id, st] : tasks_) {
+    if (st->root) st->root.destroy();
+    delete st;
+  }
 }
 
 // ---------------------------------------------------------------- frame
@@ -161,6 +164,8 @@ void Engine::finish_task(detail::TaskState* st) {
   st->stopped = true;
   auto& owned = st->owner->tasks_;
   owned.erase(std::remove(owned.begin(), owned.end(), st), owned.end());
+  tasks_.erase(st->id);
+  delete st;
 }
 
 void Engine::stop_tasks_of(Component& c) {
@@ -168,48 +173,83 @@ void Engine::stop_tasks_of(Component& c) {
   for (auto* st : owned) finish_task(st);
 }
 
-std::size_t Engine::running_tasks() const {
-  return static_cast<std::size_t>(
-      std::count_if(tasks_.begin(), tasks_.end(), [](const detail::TaskState* st) { return st->root && !st->stopped; }));
+std::size_t Engine::running_tasks() const { return tasks_.size(); }
+
+namespace {
+bool wait_later(const auto& a, const auto& b) { return a.until != b.until ? a.until > b.until : a.id > b.id; }
+}  // namespace
+
+void Engine::register_wait(detail::TaskState* st) {
+  const TimedWait w{st->until, st->id, ++st->wait_serial};
+  auto push = [&](std::vector<TimedWait>& heap) {
+    heap.push_back(w);
+    std::push_heap(heap.begin(), heap.end(), wait_later<TimedWait, TimedWait>);
+  };
+  switch (st->kind) {
+    case WaitKind::scaled: push(scaled_waits_); break;
+    case WaitKind::realtime: push(real_waits_); break;
+    case WaitKind::next_frame:
+    case WaitKind::until: frame_waits_.push_back(w); break;
+    case WaitKind::none: break;
+  }
+}
+
+detail::TaskState* Engine::live_wait(TaskId id, std::uint64_t serial) const {
+  auto it = tasks_.find(id);
+  if (it == tasks_.end()) return nullptr;
+  detail::TaskState* st = it->second;
+  return st->root && !st->stopped && st->wait_serial == serial ? st : nullptr;
 }
 
 void Engine::run_tasks() {
-  const std::size_t n = tasks_.size();
   const auto frame = time_.frame_count_;
-  bool any_finished = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    detail::TaskState* st = tasks_[i];
-    if (!st->root || st->stopped) {
-      any_finished = true;
-      continue;
+  std::vector<TimedWait> ready;
+  auto drain = [&](std::vector<TimedWait>& heap, double now) {
+    std::vector<TimedWait> keep;
+    while (!heap.empty() && heap.front().until <= now + 1e-9) {
+      std::pop_heap(heap.begin(), heap.end(), wait_later<TimedWait, TimedWait>);
+      const TimedWait w = heap.back();
+      heap.pop_back();
+      detail::TaskState* st = live_wait(w.id, w.serial);
+      if (!st) continue;
+      if (st->frame >= frame) keep.push_back(w);  // every wait lasts at least one frame
+      else ready.push_back(w);
     }
-    if (st->frame >= frame) continue;
-    bool ready = false;
-    switch (st->kind) {
-      case WaitKind::scaled: ready = time_.time_ >= st->until - 1e-9; break;
-      case WaitKind::realtime: ready = time_.unscaled_time_ >= st->until - 1e-9; break;
-      case WaitKind::next_frame: ready = true; break;
-      case WaitKind::until:
+    for (const auto& w : keep) {
+      heap.push_back(w);
+      std::push_heap(heap.begin(), heap.end(), wait_later<TimedWait, TimedWait>);
+    }
+  };
+  drain(scaled_waits_, time_.time_);
+  drain(real_waits_, time_.unscaled_time_);
+  if (!frame_waits_.empty()) {
+    std::vector<TimedWait> waits;
+    waits.swap(frame_waits_);
+    for (const auto& w : waits) {
+      detail::TaskState* st = live_wait(w.id, w.serial);
+      if (!st) continue;
+      if (st->frame >= frame) {
+        frame_waits_.push_back(w);
+        continue;
+      }
+      bool go = true;
+      if (st->kind == WaitKind::until && st->predicate) {
         try {
-          ready = !st->predicate || st->predicate();
+          go = st->predicate();
         } catch (const std::exception& e) {
           log::error("{}.task: {}", st->owner->type_name(), e.what());
           finish_task(st);
+          continue;
         }
-        break;
-      case WaitKind::none: break;
+      }
+      if (go) ready.push_back(w);
+      else frame_waits_.push_back(w);
     }
-    if (ready && st->root && !st->stopped) run_task(st);
-    if (!st->root) any_finished = true;
   }
-  if (any_finished) {
-    auto end = std::remove_if(tasks_.begin(), tasks_.end(), [](detail::TaskState* st) {
-      if (st->root) return false;
-      delete st;
-      return true;
-    });
-    tasks_.erase(end, tasks_.end());
-  }
+  // resume in the order the tasks were started
+  std::sort(ready.begin(), ready.end(), [](const TimedWait& a, const TimedWait& b) { return a.id < b.id; });
+  for (const auto& w : ready)
+    if (detail::TaskState* st = live_wait(w.id, w.serial)) run_task(st);
 }
 
 // ---------------------------------------------------------------- delayed calls

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -145,6 +146,7 @@ class Engine {
   std::size_t pending_delayed_calls() const { return calls_.size(); }
   std::size_t running_tasks() const;
   void run_task(detail::TaskState* st);  // used by start_task
+  void register_wait(detail::TaskState* st);  // used by the wait awaiters
 
  private:
   friend class Component;
@@ -206,7 +208,17 @@ class Engine {
   const DelayedCall* current_call_ = nullptr;  // the call being made, for cancel from inside it
   bool current_call_cancelled_ = false;
 
-  std::vector<detail::TaskState*> tasks_;
+  // Waiting tasks are found through queues of ids, so thousands of long waits cost nothing a frame.
+  struct TimedWait {
+    double until;
+    TaskId id;
+    std::uint64_t serial;
+  };
+  detail::TaskState* live_wait(TaskId id, std::uint64_t serial) const;
+  std::unordered_map<TaskId, detail::TaskState*> tasks_;
+  std::vector<TimedWait> scaled_waits_;  // min-heaps by (until, id)
+  std::vector<TimedWait> real_waits_;
+  std::vector<TimedWait> frame_waits_;  // next frame and predicates
   TaskId next_task_id_ = 1;
 
   std::vector<SceneInfo> scenes_;

@@ -33,6 +33,7 @@ void WaitAwaiter::await_suspend(Task::Handle h) noexcept {
   st->frame = e.time().frame_count();
   if (kind == WaitKind::scaled) st->until = e.time().time() + seconds;
   else if (kind == WaitKind::realtime) st->until = e.time().unscaled_time() + seconds;
+  e.register_wait(st);
 }
 
 }  // namespace platform

@@ -105,6 +105,7 @@ struct TaskState {
   double until = 0;
   std::int64_t frame = 0;  // frame in which the wait began
   std::function<bool()> predicate;
+  std::uint64_t wait_serial = 0;  // tells a current wait from stale queue entries
   bool running = false;
   bool stopped = false;
 };
