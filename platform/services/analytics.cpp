@@ -1,0 +1,49 @@
+#include "platform/services/analytics.h"
+
+#include "platform/device/log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+
+namespace platform {
+
+Analytics& Analytics::instance() {
+  static Analytics a;
+  return a;
+}
+
+void Analytics::set_file(const std::filesystem::path& file) {
+  file_ = file;
+  write_failed_ = false;
+  if (file_.empty()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(file_.parent_path(), ec);
+}
+
+void Analytics::log_event(const std::string& name) { log_event(name, {}); }
+
+void Analytics::log_event(const std::string& name, std::vector<EventParameter> params) {
+  AnalyticsEvent e{name, std::move(params), now_ ? now_() : 0.0};
+  if (!file_.empty()) {
+    nlohmann::json j{{"name", e.name}, {"time", e.time}};
+    nlohmann::json p = nlohmann::json::object();
+    for (const auto& prm : e.params) std::visit([&](const auto& v) { p[prm.name] = v; }, prm.value);
+    j["params"] = p;
+    std::ofstream out(file_, std::ios::app);
+    out << j.dump() << '\n';
+    if (!out && !write_failed_) {
+      write_failed_ = true;  // once: the events stay in memory
+      log::error("analytics: cannot append to {}", file_.string());
+    }
+  }
+  events_.push_back(std::move(e));
+}
+
+std::size_t Analytics::count(const std::string& name) const {
+  return static_cast<std::size_t>(
+      std::count_if(events_.begin(), events_.end(), [&](const AnalyticsEvent& e) { return e.name == name; }));
+}
+
+}  // namespace platform
