@@ -10,6 +10,13 @@ namespace platform {
 namespace {
 bool call_later(const auto& a, const auto& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
 constexpr double kMaxFrameDelta = 1.0 / 3.0;
+
+// By index: a hook run inside a system's pass may add a system (the first sound played from a
+// trigger report adds the audio system), which would invalidate a range-for.
+template <class F>
+void each_system(const std::vector<std::unique_ptr<System>>& systems, F f) {
+  for (std::size_t i = 0; i < systems.size(); ++i) f(*systems[i]);
+}
 }  // namespace
 
 Engine::Engine() = default;
@@ -39,7 +46,7 @@ void Engine::frame(double real_now) {
   time_.time_ += scaled;
   time_.scaled_total_ += scaled;
 
-  for (auto& s : systems_) s->begin_frame();
+  each_system(systems_, [&](System& s) { s.begin_frame(); });
   run_starts();
   run_fixed_steps();
   run_starts();
@@ -47,7 +54,7 @@ void Engine::frame(double real_now) {
   run_tasks();
   run_delayed_calls();
   run_updates(&Component::late_update, "late_update");
-  for (auto& s : systems_) s->render();
+  each_system(systems_, [&](System& s) { s.render(); });
 
   if (!delayed_destroys_.empty()) {
     auto due = std::stable_partition(delayed_destroys_.begin(), delayed_destroys_.end(),
@@ -58,7 +65,7 @@ void Engine::frame(double real_now) {
       if (Object* o = detail::handles().object(d.object)) destroy(*o);
   }
   flush_destroyed();
-  for (auto& s : systems_) s->end_frame();
+  each_system(systems_, [&](System& s) { s.end_frame(); });
   apply_scene_load();
 }
 
@@ -86,8 +93,8 @@ void Engine::run_fixed_steps() {
   for (std::int64_t i = 0; i < steps; ++i) {
     time_.in_fixed_ = true;
     run_updates(&Component::fixed_update, "fixed_update");
-    for (auto& s : systems_) s->fixed_step(static_cast<float>(Time::kFixedDelta));
-    for (auto& s : systems_) s->after_fixed_step();
+    each_system(systems_, [&](System& s) { s.fixed_step(static_cast<float>(Time::kFixedDelta)); });
+    each_system(systems_, [&](System& s) { s.after_fixed_step(); });
     time_.in_fixed_ = false;
     ++time_.fixed_steps_;
   }
@@ -581,7 +588,7 @@ void Engine::load_scene_now(int index) {
 }
 
 void Engine::replace_scene(int index) {
-  for (auto& s : systems_) s->scene_unloading();
+  each_system(systems_, [&](System& s) { s.scene_unloading(); });
   for (Object* o : objects_)
     if (o && !o->parent() && !o->survives_loads_) mark_destroy(*o);
   flush_destroyed();
@@ -595,7 +602,7 @@ void Engine::replace_scene(int index) {
     log::error("building scene \"{}\" failed: {}", active_scene_name_, e.what());
   }
   end_suspend();
-  for (auto& s : systems_) s->scene_loaded();
+  each_system(systems_, [&](System& s) { s.scene_loaded(); });
 }
 
 }  // namespace platform
