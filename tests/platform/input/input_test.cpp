@@ -149,7 +149,7 @@ TEST_F(InputTest, MovementHeldBackWithADeferredReleaseCountsInItsOwnFrame) {
   EXPECT_EQ(in.get_axis("Mouse X"), 0.0f);
   rt.step();
   EXPECT_TRUE(in.get_mouse_button_up(0));
-  EXPECT_FLOAT_EQ(in.get_axis("Mouse X"), 4.0f);
+  EXPECT_FLOAT_EQ(in.get_axis("Mouse X"), 40 * Input::kDefaultAxisSensitivity);
 }
 
 TEST_F(InputTest, UnknownAxisLogsOnceAndReadsZero) {
