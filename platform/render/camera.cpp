@@ -1,0 +1,90 @@
+#include "platform/render/camera.h"
+
+#include "platform/engine/engine.h"
+#include "platform/render/screen.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace platform {
+
+namespace {
+// Enabled cameras in enable order, so finding the main one does not scan every object.
+std::vector<Ref<Camera>>& enabled_cameras() {
+  static std::vector<Ref<Camera>> list;
+  return list;
+}
+}  // namespace
+
+void Camera::on_enable() { enabled_cameras().push_back(this); }
+
+void Camera::on_disable() {
+  auto& list = enabled_cameras();
+  list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<Camera>& r) { return !r || r.get() == this; }),
+             list.end());
+}
+
+Camera* Camera::main(const Engine& engine) {
+  for (const Ref<Camera>& r : enabled_cameras()) {
+    Camera* c = r.get();
+    if (c && &c->engine() == &engine && c->is_active_and_enabled() && c->object().compare_tag(kMainTag)) return c;
+  }
+  return nullptr;
+}
+
+Vec2 Camera::pixel_size() const {
+  if (target_texture) return {static_cast<float>(target_texture->width), static_cast<float>(target_texture->height)};
+  return screen_size(engine());
+}
+
+float Camera::aspect() const {
+  const Vec2 s = pixel_size();
+  return s.y > 0 ? s.x / s.y : 1.0f;
+}
+
+float Camera::tan_half_fov() const { return std::tan(0.5f * field_of_view * kDeg2Rad); }
+
+Ray Camera::screen_point_to_ray(const Vec2& pixel) const {
+  const Vec2 size = pixel_size();
+  const float t = tan_half_fov();
+  const Vec2 ndc = pixel / size * 2.0f - 1.0f;
+  // direction in camera space with unit forward component
+  const Vec3 dir(ndc.x * t * aspect(), ndc.y * t, 1.0f);
+  const Quat rot = transform().rotation();
+  Ray ray;
+  ray.origin = transform().position() + rot * (dir * near_clip);
+  ray.direction = glm::normalize(rot * dir);
+  return ray;
+}
+
+Vec3 Camera::world_to_screen_point(const Vec3& world) const {
+  const Vec3 local = glm::inverse(transform().rotation()) * (world - transform().position());
+  const Vec2 size = pixel_size();
+  const float t = tan_half_fov();
+  if (local.z == 0) return {0, 0, 0};
+  const Vec2 ndc(local.x / (local.z * t * aspect()), local.y / (local.z * t));
+  const Vec2 px = (ndc + 1.0f) * 0.5f * size;
+  return {px.x, px.y, local.z};
+}
+
+Vec3 Camera::screen_to_world_point(const Vec3& screen) const {
+  const Vec2 size = pixel_size();
+  const float t = tan_half_fov();
+  const Vec2 ndc = Vec2(screen) / size * 2.0f - 1.0f;
+  const Vec3 dir(ndc.x * t * aspect(), ndc.y * t, 1.0f);
+  return transform().position() + transform().rotation() * (dir * screen.z);
+}
+
+Mat4 Camera::view_matrix() const {
+  const Mat4 pose = glm::translate(Mat4(1), transform().position()) * glm::mat4_cast(transform().rotation());
+  return glm::inverse(pose);
+}
+
+Mat4 Camera::projection_matrix() const {
+  return glm::perspectiveLH_NO(field_of_view * kDeg2Rad, aspect(), near_clip, far_clip);
+}
+
+}  // namespace platform
