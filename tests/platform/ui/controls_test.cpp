@@ -5,7 +5,9 @@
 #include "platform/ui/scale_tween.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/input/input.h"
 #include "platform/ui/ui_input.h"
+#include "platform/ui/ui_input_system.h"
 #include "ui_fixture.h"
 
 using namespace ui_test;
@@ -245,4 +247,22 @@ TEST_F(Controls, ScaleTweenGrowsThePanelAndReportsItsEndOnce) {
   }
   EXPECT_GT(peak, 1.0f) << "overshoots";
   EXPECT_EQ(panel.transform().local_scale(), Vec3(1)) << "and settles on the end";
+}
+
+TEST_F(Controls, InjectedPointerClicksButtonsAndTheGameStillSeesThePress) {
+  install_ui(e);
+  button("left", hud->object(), {-300, 0}, "UIManager.levels(1)");
+  auto& in = Input::of(e);
+  in.press(640 - 300, 360);
+  rt.step();
+  EXPECT_TRUE(in.get_mouse_button_down(0)) << "as on a phone, the UI does not swallow the press";
+  EXPECT_TRUE(UiInputSystem::of(e).press_on_control());
+  in.release();
+  rt.step();
+  EXPECT_EQ(ui->calls, (std::vector<std::string>{"levels 1"}));
+  in.press(640, 600);  // over nothing
+  in.release();
+  rt.step(2);
+  EXPECT_EQ(ui->calls.size(), 1u);
+  EXPECT_EQ(UiInputSystem::of(e).clicks(), 1u);
 }
