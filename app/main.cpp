@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", options.data_dir, "Folder of the saved state (default: the user's data folder)");
 
   app::add_headless_command(app, options);
+  app::add_prefs_command(app, options);
   app::add_bench_command(app, options);
 
   CLI11_PARSE(app, argc, argv);

@@ -18,7 +18,7 @@ bool Image::fill_covers(const Vec2& uv) const {
     case FillMethod::radial360: {
       const Vec2 d = uv - Vec2(0.5f);
       if (d.x == 0 && d.y == 0) return true;
-      Vec2 start;
+      Vec2 start{0, 1};
       switch (fill_origin) {
         case FillOrigin::bottom: start = {0, -1}; break;
         case FillOrigin::right: start = {1, 0}; break;
