@@ -38,6 +38,7 @@ Percentiles percentiles(std::vector<double>& s) {
 const std::vector<Suite>& suites() {
   static const std::vector<Suite> all = {
       {"engine", &run_engine},
+      {"physics", &run_physics},
       {"store", &run_store},
   };
   return all;

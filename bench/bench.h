@@ -45,6 +45,7 @@ struct Suite {
 const std::vector<Suite>& suites();
 
 void run_engine(Report& report, const std::filesystem::path& scratch);
+void run_physics(Report& report, const std::filesystem::path& scratch);
 void run_store(Report& report, const std::filesystem::path& scratch);
 
 }  // namespace bench

@@ -13,6 +13,7 @@ Vec3 Transform::position() const {
 
 void Transform::set_position(const Vec3& p) {
   local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
+  touch();
 }
 
 Quat Transform::rotation() const {
@@ -21,6 +22,7 @@ Quat Transform::rotation() const {
 
 void Transform::set_rotation(const Quat& q) {
   local_rotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  touch();
 }
 
 Vec3 Transform::lossy_scale() const { return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_; }
@@ -53,6 +55,7 @@ void Transform::rotate(const Vec3& axis, float degrees, Space space) {
   const Quat q = quat_angle_axis(degrees, axis);
   if (space == Space::self) {
     local_rotation_ = glm::normalize(local_rotation_ * q);
+    touch();
   } else {
     set_rotation(q * rotation());
   }
@@ -62,6 +65,7 @@ void Transform::rotate(const Vec3& euler_degrees, Space space) {
   const Quat q = quat_from_euler(euler_degrees);
   if (space == Space::self) {
     local_rotation_ = glm::normalize(local_rotation_ * q);
+    touch();
   } else {
     set_rotation(q * rotation());
   }
@@ -83,6 +87,7 @@ void Transform::detach_from_parent() {
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   parent_ = nullptr;
+  touch();
 }
 
 void Transform::set_parent(Transform* parent, bool keep_world) {
@@ -95,6 +100,7 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
   detach_from_parent();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  touch();
   if (keep_world) {
     set_position(wp);
     set_rotation(wr);

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a scene object relative to its parent.
 #include "platform/math/math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -21,13 +22,25 @@ class Transform {
 
   // local
   const Vec3& local_position() const { return local_position_; }
-  void set_local_position(const Vec3& p) { local_position_ = p; }
+  void set_local_position(const Vec3& p) {
+    local_position_ = p;
+    touch();
+  }
   const Quat& local_rotation() const { return local_rotation_; }
-  void set_local_rotation(const Quat& q) { local_rotation_ = glm::normalize(q); }
+  void set_local_rotation(const Quat& q) {
+    local_rotation_ = glm::normalize(q);
+    touch();
+  }
   const Vec3& local_scale() const { return local_scale_; }
-  void set_local_scale(const Vec3& s) { local_scale_ = s; }
+  void set_local_scale(const Vec3& s) {
+    local_scale_ = s;
+    touch();
+  }
   Vec3 local_euler_angles() const { return euler_from_quat(local_rotation_); }
-  void set_local_euler_angles(const Vec3& degrees) { local_rotation_ = quat_from_euler(degrees); }
+  void set_local_euler_angles(const Vec3& degrees) {
+    local_rotation_ = quat_from_euler(degrees);
+    touch();
+  }
 
   // world
   Vec3 position() const;
@@ -71,10 +84,21 @@ class Transform {
   void set_as_last_sibling();
   void set_as_first_sibling() { set_sibling_index(0); }
 
+  // Change stamps, so systems that mirror transforms (physics) skip the unchanged ones: every
+  // change of a local pose or a parent takes a new stamp from one counter.
+  static std::uint64_t latest_stamp() { return stamp_counter_; }
+  // Whether the world pose may have changed since the counter read `stamp`.
+  bool changed_since(std::uint64_t stamp) const {
+    for (const Transform* t = this; t; t = t->parent_)
+      if (t->stamp_ > stamp) return true;
+    return false;
+  }
+
  private:
   friend class Object;
   friend class Engine;
   void detach_from_parent();
+  void touch() { stamp_ = ++stamp_counter_; }
 
   Object* owner_;
   Transform* parent_ = nullptr;
@@ -82,6 +106,8 @@ class Transform {
   Vec3 local_position_{0};
   Quat local_rotation_{1, 0, 0, 0};
   Vec3 local_scale_{1};
+  std::uint64_t stamp_ = 0;
+  inline static std::uint64_t stamp_counter_ = 0;
 };
 
 }  // namespace platform
