@@ -15,7 +15,11 @@ struct Options {
 void add_headless_command(CLI::App& app, Options& options);
 void add_prefs_command(CLI::App& app, Options& options);
 void add_bench_command(CLI::App& app, Options& options);
+void add_run_command(CLI::App& app, Options& options);  // scenario scripts
+void add_demo_command(CLI::App& app, Options& options);
+void add_solve_command(CLI::App& app, Options& options);  // level solutions
 
 int run_headless(const Options& options, double seconds);
+int run_demo(const Options& options);
 
 }  // namespace app

@@ -12,8 +12,11 @@ int main(int argc, char** argv) {
   app::add_headless_command(app, options);
   app::add_prefs_command(app, options);
   app::add_bench_command(app, options);
+  app::add_run_command(app, options);
+  app::add_demo_command(app, options);
+  app::add_solve_command(app, options);
 
   CLI11_PARSE(app, argc, argv);
-  if (app.get_subcommands().empty()) return app::run_headless(options, 10.0);
+  if (app.get_subcommands().empty()) return app::run_demo(options);
   return options.exit_code;
 }

@@ -40,6 +40,7 @@ const std::vector<Suite>& suites() {
       {"engine", &run_engine},
       {"physics", &run_physics},
       {"store", &run_store},
+      {"gameplay", &run_gameplay},
   };
   return all;
 }

@@ -47,5 +47,6 @@ const std::vector<Suite>& suites();
 void run_engine(Report& report, const std::filesystem::path& scratch);
 void run_physics(Report& report, const std::filesystem::path& scratch);
 void run_store(Report& report, const std::filesystem::path& scratch);
+void run_gameplay(Report& report, const std::filesystem::path& scratch);
 
 }  // namespace bench

@@ -1,0 +1,47 @@
+// `minigolf demo` (also what `minigolf` runs without a subcommand): plays all twenty levels
+// headless with their recorded solutions, through the player's own taps and shots.
+#include "app/commands.h"
+#include "platform/device/log.h"
+#include "scenes/levels.h"
+#include "scenes/scenario/demo.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+
+namespace app {
+
+int run_demo(const Options& options) {
+  namespace sc = scenes::scenario;
+  platform::log::set_console_enabled(false);
+  const auto t0 = std::chrono::steady_clock::now();
+  std::vector<scenes::LevelFile> levels;
+  try {
+    levels = scenes::read_level_files();
+  } catch (const std::exception& e) {
+    fmt::print("demo: cannot read the levels: {}\n", e.what());
+    return 2;
+  }
+  sc::SessionOptions session_options;
+  // The demo starts from a fresh installation unless told to use a saved state.
+  session_options.data_dir = options.data_dir;
+  int code = 1;
+  try {
+    sc::Session session(session_options);
+    const sc::DemoResult result = sc::play_demo(session, levels, [](const std::string& line) { fmt::print("{}\n", line); });
+    code = result.all_completed() && result.levels.size() == levels.size() ? 0 : 1;
+  } catch (const std::exception& e) {
+    fmt::print("demo: {}\n", e.what());
+    return 2;
+  }
+  fmt::print("demo: {:.2f} s wall time\n",
+             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  return code;
+}
+
+void add_demo_command(CLI::App& app, Options& options) {
+  auto* cmd = app.add_subcommand("demo", "Play all twenty levels headless with their recorded solutions");
+  cmd->callback([&options] { options.exit_code = run_demo(options); });
+}
+
+}  // namespace app

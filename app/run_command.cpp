@@ -1,0 +1,87 @@
+// `minigolf run FILE.scn`: plays a scenario script headless and reports what did not hold.
+// Exit code 0 when every command ran and every expectation held, 1 when something failed, 2 when
+// the script could not be read or parsed (nothing ran then).
+#include "app/commands.h"
+#include "platform/device/log.h"
+#include "scenes/scenario/runner.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+
+namespace app {
+
+namespace {
+
+struct RunArgs {
+  std::string file;
+  std::string data_dir;
+  std::string report;
+  bool verbose = false;
+};
+
+bool write_report(const std::string& path, const nlohmann::json& j) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << j.dump(2) << '\n';
+  out.close();
+  if (out) return true;
+  fmt::print(stderr, "cannot write the report {}\n", path);
+  return false;
+}
+
+}  // namespace
+
+int run_scenario(const Options& options, const std::string& file, const std::string& data_dir,
+                 const std::string& report_file, bool verbose) {
+  namespace sc = scenes::scenario;
+  platform::log::set_console_enabled(verbose);
+  const sc::Script script = sc::read_script(file);
+  if (!script.ok()) {
+    for (const auto& e : script.errors) fmt::print("{}:{}: {}\n", file, e.line, e.message);
+    fmt::print("{}: {} syntax error{}, nothing ran\n", file, script.errors.size(), script.errors.size() == 1 ? "" : "s");
+    return 2;
+  }
+  sc::SessionOptions session_options;
+  session_options.data_dir = !data_dir.empty() ? data_dir : options.data_dir;
+  std::unique_ptr<sc::Session> session;
+  try {
+    session = std::make_unique<sc::Session>(session_options);
+  } catch (const std::exception& e) {
+    fmt::print("{}: cannot start the game: {}\n", file, e.what());
+    return 2;
+  }
+  const sc::RunResult result = sc::run_script(*session, script);
+  for (const auto& f : result.failures) fmt::print("{}\n", sc::failure_line(file, f));
+  bool report_ok = true;
+  if (!report_file.empty()) report_ok = write_report(report_file, sc::report(*session, result));
+  session.reset();
+
+  if (result.ok()) {
+    fmt::print("{}: passed ({} commands, {} expectations)\n", file, result.commands_run, result.expectations_checked);
+    return report_ok ? 0 : 1;
+  }
+  const auto failed_expectations = std::count_if(result.failures.begin(), result.failures.end(),
+                                                 [](const sc::Failure& f) { return f.expectation; });
+  std::string summary = fmt::format("{} of {} expectations failed", failed_expectations, result.expectations_checked);
+  if (result.stopped || !result.failures.back().expectation)
+    summary += fmt::format("; line {} could not be carried out, {} commands after it not run",
+                           result.failures.back().line, static_cast<int>(script.commands.size()) - result.commands_run);
+  fmt::print("{}: failed ({})\n", file, summary);
+  return 1;
+}
+
+void add_run_command(CLI::App& app, Options& options) {
+  auto* cmd = app.add_subcommand("run", "Play a scenario script headless; exit non-zero when an expectation fails");
+  auto args = std::make_shared<RunArgs>();
+  cmd->add_option("file", args->file, "The scenario script (.scn)")->required()->check(CLI::ExistingFile);
+  cmd->add_option("--data-dir", args->data_dir, "Keep the saved state in this folder (default: a fresh temporary one)");
+  cmd->add_option("--report", args->report, "Write events, log, saved state and failures as JSON to this file");
+  cmd->add_flag("--verbose", args->verbose, "Print the game's log while it runs");
+  cmd->callback([&options, args] {
+    options.exit_code = run_scenario(options, args->file, args->data_dir, args->report, args->verbose);
+  });
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#include "scenes/build_list.h"
+
+#include <utility>
+
+namespace game {
+
+void install_build_list(platform::Engine& engine, std::shared_ptr<const GameplayContent> content) {
+  std::function<void(platform::Engine&)> gameplay;
+  if (content) gameplay = [content](platform::Engine& e) { build_gameplay_scene(e, *content); };
+  else gameplay = [](platform::Engine& e) { build_gameplay_scene(e); };
+  // The start-up scenes and the main menu are empty until their screens exist.
+  engine.set_build_list({{"first", {}},
+                         {"initilize", {}},
+                         {"splashscreen", {}},
+                         {"main menu", {}},
+                         {kGameplaySceneName, std::move(gameplay)}});
+}
+
+void install_build_list(platform::Engine& engine) { install_build_list(engine, nullptr); }
+
+}  // namespace game

@@ -1,0 +1,312 @@
+#include "scenes/gameplay_scene.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/audio/clip_library.h"
+#include "platform/engine/object.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "scenes/ui_helpers.h"
+#include "scripts/play/CameraFollow.h"
+#include "scripts/play/CameraRotation.h"
+#include "scripts/play/GameManager.h"
+#include "scripts/play/InputManager.h"
+#include "scripts/play/LevelManager.h"
+#include "scripts/play/rotation.h"
+#include "scripts/screens/NewTutorial.h"
+#include "scripts/screens/OnSceneLoading.h"
+#include "scripts/screens/UIManager.h"
+#include "scripts/screens/levels.h"
+#include "scripts/screens/tutorial.h"
+#include "scripts/sound/SoundManager.h"
+#include "scripts/sound/soundManager1.h"
+
+#include <fmt/format.h>
+
+#include <string>
+
+namespace game {
+
+namespace {
+
+using platform::Color;
+using platform::Engine;
+using platform::Object;
+using platform::Vec2;
+using platform::Vec3;
+using ui::Rect;
+
+constexpr Color kPanel{0.04f, 0.07f, 0.1f, 0.88f};
+constexpr Color kCover{0.02f, 0.04f, 0.06f, 1};
+constexpr Color kGreen{0.16f, 0.55f, 0.32f, 1};
+constexpr Color kBlue{0.18f, 0.36f, 0.62f, 1};
+constexpr Color kGrey{0.32f, 0.34f, 0.38f, 1};
+constexpr Color kGold{0.96f, 0.76f, 0.18f, 1};
+
+platform::ClipPtr clip(std::string_view name) { return platform::ClipLibrary::shared().get(name); }
+
+platform::AudioSource& audio_child(Engine& e, Object& parent, std::string name, platform::ClipPtr c, bool loop,
+                                   bool shown) {
+  Object& o = e.create_object(std::move(name), &parent);
+  auto& src = o.add_component<platform::AudioSource>();
+  src.clip = std::move(c);
+  src.loop = loop;
+  o.set_active(shown);
+  return src;
+}
+
+// Buttons stacked in a column, centred, from the top down.
+Rect column_slot(int i) { return Rect::at({0.5f, 0.5f}, {0, 60 - 86.0f * static_cast<float>(i)}, {340, 72}); }
+
+Object& message(Engine& e, Object& parent, std::string name, std::string words, Color color) {
+  platform::Text& t = ui::text(e, parent, std::move(name), std::move(words), Rect::at({0.5f, 0.62f}, {0, 0}, {700, 90}), 64);
+  t.color = color;
+  t.bold = true;
+  t.object().set_active(false);
+  return t.object();
+}
+
+// The music manager lives for the whole run; a scene only makes one while there is none.
+void build_music(Engine& e) {
+  if (soundManager1::instance) return;
+  Object& root = ui::canvas(e, "soundManager1", 5);
+  auto& music = root.add_component<soundManager1>();
+  music.mainmenu = audio_child(e, root, "mainmenu", clip(platform::clips::music_menu), true, false);
+  music.Gameplay = audio_child(e, root, "Gameplay", clip(platform::clips::music_gameplay), true, false);
+  music.fail = audio_child(e, root, "fail", clip(platform::clips::music_fail), false, false);
+  music.complete = audio_child(e, root, "complete", clip(platform::clips::music_complete), false, false);
+  music.mysound = audio_child(e, root, "mysound", nullptr, false, true);
+  platform::AudioSource& click = audio_child(e, root, "ballClicking", clip(platform::clips::click), false, false);
+  click.play_on_awake = true;
+  music.ballClicking = &click.object();
+  music.buttonOkclick = clip(platform::clips::click);
+  music.buttonBackclick = clip(platform::clips::click_back);
+  music.buttonstartclick = clip(platform::clips::click_start);
+  music.powerclip = clip(platform::clips::pickup);
+  music.Gethealth = clip(platform::clips::pickup);
+  music.shield = clip(platform::clips::pickup);
+  music.playerfire = clip(platform::clips::thock);
+  music.enemyDeath = clip(platform::clips::wallhit);
+  music.GoodJob = &message(e, root, "GoodJob", "Good job!", kGold);
+  music.GoodJob1 = &message(e, root, "GoodJob1", "Great shot!", kGold);
+  music.VeryClose = &message(e, root, "VeryClose", "So close!", {1, 1, 1, 1});
+  music.VeryClose1 = &message(e, root, "VeryClose1", "Very close!", {1, 1, 1, 1});
+}
+
+void build_effects(Engine& e) {
+  Object& root = e.create_object("SoundManager");
+  auto& fx = root.add_component<SoundManager>();
+  fx.fxSource = audio_child(e, root, "fxSource", nullptr, false, true);
+  fx.gameOverFx = clip(platform::clips::fail);
+  fx.gameCompleteFx = clip(platform::clips::plink);
+  fx.wallhit = clip(platform::clips::wallhit);
+  fx.shotFx = clip(platform::clips::thock);
+}
+
+void build_camera_rig(Engine& e, const Vec3& spawn) {
+  Object& rig = e.create_object("CameraRig");
+  rig.transform().set_position(spawn);
+  auto& follow = rig.add_component<CameraFollow>();
+  // Across the ground only: the view keeps its height when the ball drops into the cup.
+  follow.activeVectors = {true, false, true};
+  rig.add_component<CameraRotation>();
+  Object& cam = e.create_object("Main Camera", &rig);
+  cam.set_tag(platform::Camera::kMainTag);
+  cam.transform().set_local_position({0, 3.2f, -5.2f});
+  cam.transform().set_local_euler_angles({28, 0, 0});
+  cam.add_component<platform::Camera>();
+}
+
+Object& build_level3_anim(Engine& e) {
+  Object& o = e.create_object("level3Anim");
+  o.transform().set_position({0, 2.2f, 0});
+  o.transform().set_local_scale({0.5f, 0.5f, 0.08f});
+  o.add_component<platform::MeshRenderer>(platform::Mesh::cylinder(), kGold);
+  auto& spin = o.add_component<rotation>();
+  spin.ratationspeed = 120;
+  o.set_active(false);
+  return o;
+}
+
+Object& build_overlay(Engine& e, Object& canvas, std::string name, std::string caption) {
+  platform::Image& cover = ui::panel(e, canvas, std::move(name), kCover, false);
+  auto& loading = cover.object().add_component<OnSceneLoading>();
+  ui::text(e, cover.object(), "caption", std::move(caption), Rect::at({0.5f, 0.55f}, {0, 0}, {600, 80}), 48);
+  loading.loadingBar = &ui::fill_bar(e, cover.object(), "loadingBar", Rect::at({0.5f, 0.4f}, {0, 0}, {640, 30}), kGreen);
+  return cover.object();
+}
+
+// The step tutorial of the first level, under the HUD canvas.
+void build_step_tutorial(Engine& e, Object& canvas) {
+  Object& tut = ui::group(e, canvas, "tut", Rect::fill());
+  // Over the hint, under the panels and loading covers.
+  if (platform::Transform* hint = canvas.transform().find("tutorialPanel"))
+    tut.transform().set_sibling_index(hint->sibling_index() + 1);
+  auto& steps = tut.add_component<tutorial>();
+  auto step = [&](std::string name, std::string words) -> Object& {
+    platform::Text& t = ui::text(e, tut, std::move(name), std::move(words), Rect::at({0.5f, 0.78f}, {0, 0}, {900, 70}), 40);
+    t.color = kGold;
+    t.object().set_active(false);
+    return t.object();
+  };
+  steps.step1 = &step("step1", "Press on the ball");
+  steps.step2 = &step("step2", "Pull back to set the power");
+  steps.step3 = &step("step3", "Let go to shoot");
+  steps.step4 = &step("step4", "Drag anywhere else to turn the view");
+  steps.completetext = &step("completetext", "You are ready!");
+  steps.skipbutton =
+      &ui::button(e, tut, "skipbutton", "Skip", Rect::at({1, 0}, {-110, 60}, {180, 64}), {"tutorial.skip"}, kGrey).object();
+  steps.tut = &tut;
+}
+
+platform::Template with_step_tutorial(platform::Template course, platform::Ref<Object> canvas) {
+  platform::Template t;
+  t.name = course.name.empty() ? "course with tutorial" : course.name;
+  t.build = [course, canvas](Engine& e) -> Object& {
+    Object& made = course ? course.build(e) : e.create_object("course");
+    build_step_tutorial(e, *canvas);
+    return made;
+  };
+  return t;
+}
+
+void build_hud(Engine& e, Object& canvas, UIManager& ui, LevelManager& lm) {
+  Object& hud = ui::group(e, canvas, "gameMenu", Rect::fill(), false);
+  ui.gameMenu = &hud;
+  ui.levelText = &ui::text(e, hud, "levelText", "", Rect::at({0, 1}, {170, -40}, {300, 50}), 32,
+                           platform::TextAnchor::middle_left);
+  ui::text(e, hud, "shots label", "Shots", Rect::at({0.5f, 1}, {-40, -40}, {140, 50}), 28);
+  ui.shotText = &ui::text(e, hud, "shotText", "", Rect::at({0.5f, 1}, {50, -40}, {80, 50}), 36);
+  ui.timertex = &ui::text(e, hud, "timertex", "", Rect::at({1, 1}, {-250, -40}, {140, 50}), 32);
+  Object& controls = ui::group(e, hud, "gameui", Rect::fill());
+  lm.gameui = &controls;
+  ui.powerBar = &ui::fill_bar(e, controls, "powerBar", Rect::at({0.5f, 0}, {0, 50}, {420, 28}), {0.95f, 0.35f, 0.2f, 1});
+  ui::button(e, controls, "pausebutton", "II", Rect::at({1, 1}, {-70, -50}, {90, 72}), {"UIManager.pasuebtn"}, kGrey);
+}
+
+void build_result_panels(Engine& e, Object& canvas, UIManager& ui, LevelManager& lm) {
+  auto title = [&](Object& panel, std::string words) {
+    ui::text(e, panel, "title", std::move(words), Rect::at({0.5f, 0.8f}, {0, 0}, {800, 90}), 60).bold = true;
+  };
+
+  Object& pause = ui::panel(e, canvas, "pausepanel", kPanel).object();
+  ui.pausepanel = &pause;
+  title(pause, "Paused");
+  ui::button(e, pause, "resume", "Resume", column_slot(0), {"UIManager.resumebtn", "UIManager.show_Pause_resume_event"});
+  ui::button(e, pause, "restart", "Restart", column_slot(1),
+             {"UIManager.restartbtn", "UIManager.show_Pause_restart_event"}, kBlue);
+  ui::button(e, pause, "home", "Main menu", column_slot(2), {"UIManager.PauseHome"}, kGrey);
+
+  Object& fail = ui::panel(e, canvas, "gamefailscreen", kPanel).object();
+  ui.gamefailscreen = &fail;
+  title(fail, "Level failed");
+  ui::button(e, fail, "retry", "Retry", column_slot(0), {"UIManager.restartbtnfail", "UIManager.show_fail_restart_event"});
+  ui::button(e, fail, "level list", "Levels", column_slot(1), {"UIManager.Levels"}, kBlue);
+  ui::button(e, fail, "home", "Home", column_slot(2), {"UIManager.HomeBtn", "UIManager.show_fail_home_event"}, kBlue);
+  ui::button(e, fail, "main menu", "Main menu", column_slot(3), {"UIManager.MainMenuClick"}, kGrey);
+  ui::button(e, fail, "ball shop", "Balls", column_slot(4), {"UIManager.levelback"}, kGrey);
+
+  Object& done = ui::panel(e, canvas, "gamecompletescreen", kPanel).object();
+  ui.gamecompletescreen = &done;
+  title(done, "Level complete!");
+  ui.levelcoins = &ui::text(e, done, "levelcoins", "", Rect::at({0.5f, 0.68f}, {0, 0}, {700, 60}), 36);
+  ui.levelcoins->color = kGold;
+  Object& next = ui::button(e, done, "nextbutton", "Next level", column_slot(0), {"UIManager.next"}).object();
+  lm.nextbutton = &next;
+  ui.nextBtn = &next;
+  Object& home = ui::button(e, done, "homebutton", "Home", column_slot(0),
+                            {"UIManager.HomeBtn", "UIManager.show_complete_home_event"}, kBlue)
+                     .object();
+  home.set_active(false);
+  lm.homebutton = &home;
+  ui.retryBtn = &ui::button(e, done, "retryBtn", "Play on", column_slot(1), {"UIManager.NextRetryBtn"}, kBlue).object();
+  ui::button(e, done, "main menu", "Main menu", column_slot(2), {"UIManager.MainMenuClick"}, kGrey);
+  ui::button(e, done, "ball shop", "Balls", column_slot(3), {"UIManager.levelback"}, kGrey);
+
+  Object& tutorial_done = ui::panel(e, canvas, "completetoturiol", kPanel).object();
+  ui.completetoturiol = &tutorial_done;
+  title(tutorial_done, "Tutorial complete");
+  platform::Button& close = ui::button(e, tutorial_done, "close", "Play", column_slot(1), {});
+  platform::Ref<Object> panel_ref = &tutorial_done;
+  close.on_click.add_listener([panel_ref] {
+    if (Object* p = panel_ref.get()) p->set_active(false);
+  });
+}
+
+void build_level_list(Engine& e, Object& canvas, UIManager& ui, int count) {
+  Object& list = ui::panel(e, canvas, "mainMenu", kCover).object();
+  ui.mainMenu = &list;
+  auto& marker = list.add_component<levels>();
+  marker.start_postion = &ui::group(e, list, "start_postion", Rect::at({0.5f, 0.5f}, {0, 0}, {10, 10}));
+  ui::text(e, list, "title", "Choose a level", Rect::at({0.5f, 0.88f}, {0, 0}, {800, 80}), 56).bold = true;
+  Object& grid = ui::group(e, list, "container", Rect::at({0.5f, 0.45f}, {0, 0}, {900, 460}));
+  ui.container = &grid;
+  constexpr int kColumns = 5;
+  for (int i = 0; i < count; ++i) {
+    const float x = -360.0f + 180.0f * static_cast<float>(i % kColumns);
+    const float y = 170.0f - 115.0f * static_cast<float>(i / kColumns);
+    // Starting a level puts the loading cover up; its going away starts the level's cutscene.
+    const std::string start = fmt::format("UIManager.levels({})", i);
+    ui::button(e, grid, fmt::format("level {}", i + 1), std::to_string(i + 1), Rect::at({0.5f, 0.5f}, {x, y}, {150, 95}),
+               {start, "UIManager.PlayLoadingScreenWithBigBanner()"});
+  }
+}
+
+void build_screen(Engine& e, const GameplayContent& content, LevelManager& lm) {
+  Object& canvas = ui::canvas(e, "Canvas", 0);
+  auto& ui = canvas.add_component<UIManager>();
+
+  build_hud(e, canvas, ui, lm);
+
+  Object& input = ui::group(e, canvas, "input", Rect::fill());
+  ui.input = &input;
+  ui::text(e, input, "hint", "Pull back from the ball to shoot", Rect::at({0.5f, 0}, {0, 100}, {700, 40}), 24);
+
+  platform::Image& hint = ui::image(e, canvas, "tutorialPanel", Rect::at({0.5f, 0.3f}, {0, 0}, {640, 110}),
+                                    {0, 0, 0, 0.45f}, false);
+  hint.raycast_target = false;
+  auto& hook = hint.object().add_component<NewTutorial>();
+  hook.tutorial1 = &ui::text(e, hint.object(), "tutorial1", "Press on the ball and drag back", Rect::fill(), 32).object();
+  ui.tutorialPanel = &hint.object();
+
+  build_level_list(e, canvas, ui, static_cast<int>(content.levelDatas.size()));
+  build_result_panels(e, canvas, ui, lm);
+
+  ui.SpinPanel = &ui::panel(e, canvas, "SpinPanel", kPanel).object();
+  Object& banner_wait = ui::panel(e, canvas, "loadingwithbanner", kCover).object();
+  ui::text(e, banner_wait, "caption", "Loading...", Rect::at({0.5f, 0.5f}, {0, 0}, {600, 80}), 48);
+  ui.loadingwithbanner = &banner_wait;
+  ui.loadingPanelWithoutBigBanner =
+      build_overlay(e, canvas, "loadingPanelWithoutBigBanner", "Loading...").get_component<OnSceneLoading>();
+  ui.loadingPanel = build_overlay(e, canvas, "loadingPanel", "Loading...").get_component<OnSceneLoading>();
+
+  // The first level brings the step tutorial.
+  if (!lm.levelDatas.empty())
+    lm.levelDatas[0].levelPrefab = with_step_tutorial(lm.levelDatas[0].levelPrefab, platform::Ref<Object>(&canvas));
+}
+
+}  // namespace
+
+void build_gameplay_scene(Engine& e, const GameplayContent& content) {
+  if (!GameManager::singleton) e.create_object("GameManager").add_component<GameManager>();
+  // Before the screen, so the music is there when the screen starts it.
+  build_music(e);
+  build_effects(e);
+  build_camera_rig(e, content.ballSpawnPos);
+  e.create_object("InputManager").add_component<InputManager>();
+
+  Object& manager = e.create_object("LevelManager");
+  auto& lm = manager.add_component<LevelManager>();
+  lm.ballSpawnPos = content.ballSpawnPos;
+  lm.levelDatas = content.levelDatas;
+  lm.Players = content.Players;
+  lm.level3Anim = &build_level3_anim(e);
+
+  build_screen(e, content, lm);
+}
+
+void build_gameplay_scene(Engine& e) { build_gameplay_scene(e, *shipped_gameplay_content()); }
+
+}  // namespace game

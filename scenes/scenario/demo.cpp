@@ -1,0 +1,210 @@
+#include "scenes/scenario/demo.h"
+
+#include "platform/engine/object.h"
+#include "platform/render/virtual_camera.h"
+#include "platform/store/store.h"
+#include "platform/ui/button.h"
+#include "scenes/gameplay_scene.h"
+#include "scripts/play/BallControl.h"
+#include "scripts/play/LevelManager.h"
+#include "scripts/screens/OnSceneLoading.h"
+#include "scripts/screens/UIManager.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+
+namespace scenes::scenario {
+
+namespace {
+
+// Seconds of game time a player is given to see a level come up, and a ball to finish its roll.
+constexpr double kReadyTimeout = 60;
+constexpr double kResultTimeout = 15;
+
+bool shown(const platform::Ref<platform::Object>& o) { return o && o->active_in_hierarchy(); }
+
+template <class T>
+bool shown(const platform::Ref<T>& c) {
+  return c && c->object().active_in_hierarchy();
+}
+
+// Buttons a player taps to get past what stands between a level's start and the first shot.
+constexpr const char* kDismiss[] = {"tutorial.skip", "UIManager.ok"};
+
+bool usable_button(platform::Engine& e, const char* binding) {
+  const auto b = platform::parse_binding(binding);
+  for (platform::Button* button : e.find_objects_of_type<platform::Button>())
+    if (button->usable() && button->on_click.has_binding(*b)) return true;
+  return false;
+}
+
+// What a player sees before striking: the level in play, the ball still, the aim layer and the
+// HUD up, no loading cover, and the view back on the camera rig after any cutscene shot.
+bool ready_to_shoot(Session& s) {
+  if (s.status() != game::GameStatus::Playing || !s.ball_at_rest()) return false;
+  const game::UIManager* ui = game::UIManager::instance.get();
+  if (!ui || !shown(ui->input) || !shown(ui->gameMenu)) return false;
+  if (shown(ui->loadingPanel) || shown(ui->loadingPanelWithoutBigBanner) || shown(ui->loadingwithbanner)) return false;
+  if (const auto* brain = s.engine().system<platform::CameraBrain>(); brain && (brain->live() || brain->is_driving()))
+    return false;
+  return true;
+}
+
+}  // namespace
+
+Step wait_ready_to_shoot(Session& s) {
+  const double give_up = s.engine().time().time() + kReadyTimeout;
+  while (!ready_to_shoot(s)) {
+    if (s.engine().time().time() > give_up)
+      return Step::fail(fmt::format("the level did not become playable within {} s", kReadyTimeout));
+    bool tapped = false;
+    for (const char* binding : kDismiss)
+      if (usable_button(s.engine(), binding)) {
+        if (Step t = s.tap(binding); !t) return t;
+        tapped = true;
+      }
+    if (!tapped) s.runtime().step();
+  }
+  return Step::done();
+}
+
+namespace {
+
+int shots_left() {
+  const game::LevelManager* lm = game::LevelManager::instance.get();
+  return lm ? lm->shotCount : 0;
+}
+
+std::int32_t coins() { return platform::Store::current().get_int("coins", 0); }
+
+// Waits for the spawn of `index`, after a scene load when one is due.
+Step wait_spawned(Session& s, int index, std::optional<int> reload_after) {
+  return s.wait_until(
+      [&] {
+        if (reload_after && s.engine().scenes_loaded() == *reload_after) return false;
+        return s.level() == index && s.status() == game::GameStatus::Playing;
+      },
+      kReadyTimeout, fmt::format("level {} starting", index + 1));
+}
+
+}  // namespace
+
+bool DemoResult::all_completed() const {
+  if (levels.empty()) return false;
+  for (const auto& l : levels)
+    if (!l.completed) return false;
+  return true;
+}
+
+DemoResult play_demo(Session& s, const std::vector<LevelFile>& files, const std::function<void(const std::string&)>& line) {
+  DemoResult result;
+  const double t0 = s.engine().time().time();
+  auto finish = [&] {
+    result.game_seconds = s.engine().time().time() - t0;
+    int done = 0;
+    for (const auto& l : result.levels) done += l.completed ? 1 : 0;
+    line(fmt::format("demo: {} of {} levels completed, {} shots, {} coins, {:.1f} s of game time", done, files.size(),
+                     result.shots, coins(), result.game_seconds));
+    return result;
+  };
+
+  if (Step st = s.load_scene(game::kGameplaySceneName); !st) {
+    line(fmt::format("demo: cannot open the gameplay scene: {}", st.error));
+    return finish();
+  }
+  bool from_list = true;  // the level list is up
+  for (int i = 0; i < static_cast<int>(files.size()); ++i) {
+    const LevelFile& file = files[static_cast<std::size_t>(i)];
+    DemoLevel level;
+    level.index = i;
+    level.shots_allowed = file.shotCount;
+    auto give_up = [&](const std::string& why) {
+      level.result = why;
+      level.coins = coins();
+      line(fmt::format("level {}: {}", i + 1, why));
+      result.levels.push_back(level);
+    };
+
+    if (file.solution.empty()) {
+      give_up("no recorded solution to play");
+      return finish();
+    }
+    if (from_list) {
+      if (Step st = s.tap(fmt::format("UIManager.levels({})", i)); !st) {
+        give_up(st.error);
+        return finish();
+      }
+      // picking from the list spawns in the scene as it is: no load to wait for
+      if (Step st = wait_spawned(s, i, std::nullopt); !st) {
+        give_up(st.error);
+        return finish();
+      }
+    }
+
+    int shot_number = 0;
+    std::string trouble;
+    for (const Shot& shot : file.solution) {
+      if (s.status() != game::GameStatus::Playing) break;
+      if (Step st = wait_ready_to_shoot(s); !st) {
+        trouble = st.error;
+        break;
+      }
+      ++shot_number;
+      ++result.shots;
+      if (Step st = s.shoot(shot.heading, shot.power); !st) {
+        trouble = fmt::format("shot {} could not be made: {}", shot_number, st.error);
+        break;
+      }
+      if (Step st = s.wait_rest(); !st) {
+        trouble = st.error;
+        break;
+      }
+      const game::BallControl* ball = s.ball();
+      const bool holed = ball && ball->iscomplete;
+      line(fmt::format("level {} shot {}: heading {:.1f} power {:.2f} -> {}, {} left", i + 1, shot_number, shot.heading,
+                       shot.power, holed ? "in the hole" : "rests", shots_left()));
+      if (holed) break;
+    }
+    if (trouble.empty())
+      if (Step st = s.wait_until([&] { return s.status() != game::GameStatus::Playing; }, kResultTimeout, "a result");
+          !st)
+        trouble = "the recorded shots did not finish the level";
+    level.shots_used = level.shots_allowed - shots_left();
+    level.coins = coins();
+    if (!trouble.empty()) {
+      give_up(trouble);
+      return finish();
+    }
+    const auto status = s.status();
+    level.completed = status == game::GameStatus::Complete;
+    level.result = status ? game::status_name(*status) : "no GameManager";
+    line(fmt::format("level {}: {} in {} of {} shots, coins {}", i + 1, level.result, level.shots_used,
+                     level.shots_allowed, level.coins));
+    result.levels.push_back(level);
+
+    if (i + 1 >= static_cast<int>(files.size())) break;
+    const int before = s.engine().scenes_loaded();
+    if (level.completed) {
+      if (Step st = s.tap("UIManager.next"); !st) {
+        line(fmt::format("demo: cannot go on to level {}: {}", i + 2, st.error));
+        return finish();
+      }
+      if (Step st = wait_spawned(s, i + 1, before); !st) {
+        line(fmt::format("demo: {}", st.error));
+        return finish();
+      }
+      from_list = false;
+    } else {
+      // back to the list from the fail panel and on with the next level
+      if (Step st = s.tap("UIManager.HomeBtn"); !st) {
+        line(fmt::format("demo: cannot leave level {}: {}", i + 1, st.error));
+        return finish();
+      }
+      from_list = true;
+    }
+  }
+  return finish();
+}
+
+}  // namespace scenes::scenario

@@ -1,0 +1,40 @@
+#pragma once
+// The headless demo: the gameplay scene opened on its level list, and all twenty levels played with
+// their recorded solutions through the player's own input (taps on the level list and the next
+// button, every shot a press-drag-release on the ball).
+#include "scenes/levels.h"
+#include "scenes/scenario/session.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace scenes::scenario {
+
+struct DemoLevel {
+  int index = 0;
+  int shots_allowed = 0;
+  int shots_used = 0;
+  std::string result;  // "Complete", "Failed", or what went wrong
+  bool completed = false;
+  std::int32_t coins = 0;  // the balance after the level
+};
+
+struct DemoResult {
+  std::vector<DemoLevel> levels;
+  int shots = 0;
+  double game_seconds = 0;  // scaled time the whole demo took
+  bool all_completed() const;
+};
+
+// Frames until a player could strike: the level in play, the ball still, the aim layer and the HUD
+// up, no loading cover and no cutscene camera; a tutorial's skip or a cutscene's ok is tapped on
+// the way.
+Step wait_ready_to_shoot(Session& session);
+
+// Prints one line per shot and per level through `line`, and a summary at the end.
+DemoResult play_demo(Session& session, const std::vector<LevelFile>& levels,
+                     const std::function<void(const std::string&)>& line);
+
+}  // namespace scenes::scenario

@@ -1,0 +1,77 @@
+#pragma once
+// Scenario scripts: one command a line, `#` comments, texts in double quotes (escapes: \n, \", \\).
+// The whole file is parsed before anything runs, so a typo on line 40 is reported before
+// line 1 has moved the game.
+#include "platform/engine/binding.h"
+#include "scripts/play/GameStatus.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scenes::scenario {
+
+enum class Op {
+  pref_int, pref_text, pref_delete,
+  remote, network, ads, app_state,
+  clock_set, clock_move,
+  launch, load_scene,
+  wait, wait_until_scene, wait_rest,
+  click, call, shoot, press, drag, release, type,
+  expect_scene, expect_active, expect_text, expect_status, expect_level,
+  expect_pref_int, expect_pref_text, expect_pref_absent,
+  expect_event, expect_no_event, expect_event_count,
+  expect_log, expect_log_count,
+};
+
+// The command word as scripts spell it ("expect-pref-int").
+const char* op_name(Op op);
+bool is_expectation(Op op);
+
+struct Command {
+  int line = 0;
+  Op op{};
+  std::string source;  // the line as written, without its comment, trimmed
+  // Which of these a command uses follows from its op (see script.cpp's table).
+  std::string name;         // key, scene, object, event name, log text
+  std::string text;         // a quoted value
+  std::int64_t integer = 0; // N, INDEX, a scene index (when scene_is_index)
+  bool scene_is_index = false;
+  double number = 0;        // seconds, heading, x
+  double number2 = 0;       // power, y
+  std::optional<double> timeout;
+  bool flag = false;        // true|false, on|off, fill|nofill, foreground|background
+  platform::Binding binding;
+  std::optional<game::GameStatus> status;
+};
+
+struct SyntaxError {
+  int line = 0;
+  std::string message;
+};
+
+struct Script {
+  std::vector<Command> commands;
+  std::vector<SyntaxError> errors;
+  bool ok() const { return errors.empty(); }
+};
+
+// Every line is checked; errors come in line order.
+Script parse_script(std::string_view text);
+// One line (no newline in it): nothing for a blank or comment line, else the command or the error.
+struct LineResult {
+  std::optional<Command> command;
+  std::optional<std::string> error;
+};
+LineResult parse_line(std::string_view line, int line_number = 1);
+
+// Reads and parses a file; a file that cannot be read is one error on line 0.
+Script read_script(const std::filesystem::path& file);
+
+// The text as a script writes it: in double quotes, with \n, \" and \\ escaped.
+std::string script_text(std::string_view text);
+
+}  // namespace scenes::scenario

@@ -1,0 +1,501 @@
+#include "scenes/scenario/session.h"
+
+#include "platform/device/date_time.h"
+#include "platform/device/log.h"
+#include "platform/engine/object.h"
+#include "platform/input/input.h"
+#include "platform/services/analytics.h"
+#include "platform/services/remote_settings.h"
+#include "platform/store/store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_input.h"
+#include "platform/ui/ui_layout.h"
+#include "platform/ui/ui_input_system.h"
+#include "scenes/build_list.h"
+#include "scenes/scenario/shot_gesture.h"
+#include "scripts/play/BallControl.h"
+#include "scripts/play/GameManager.h"
+#include "scripts/progress/BallSelection.h"
+
+#include <fmt/format.h>
+
+#include <atomic>
+#include <cctype>
+#include <charconv>
+#include <random>
+#include <stdexcept>
+
+namespace scenes::scenario {
+
+namespace {
+
+std::atomic<bool> g_session_alive{false};
+const platform::HeadlessRuntime* g_runtime = nullptr;  // the analytics clock reads it
+
+double session_now() { return g_runtime ? g_runtime->now() : 0.0; }
+
+std::filesystem::path make_temporary_dir() {
+  std::random_device rd;
+  const auto base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto dir = base / fmt::format("minigolf-session-{:08x}", rd());
+    std::error_code ec;
+    if (std::filesystem::create_directory(dir, ec)) return dir;
+  }
+  throw std::runtime_error("cannot make a temporary data folder under " + base.string());
+}
+
+// `Component.field` or `Component.field[i]`.
+struct FieldPath {
+  std::string component;
+  std::string field;
+  std::optional<std::size_t> index;
+};
+
+bool is_ident(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+std::optional<FieldPath> parse_field_path(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && is_ident(s[i])) ++i;
+  if (i == 0 || i >= s.size() || s[i] != '.') return std::nullopt;
+  FieldPath p;
+  p.component = std::string(s.substr(0, i));
+  const std::size_t f = ++i;
+  while (i < s.size() && is_ident(s[i])) ++i;
+  if (i == f) return std::nullopt;
+  p.field = std::string(s.substr(f, i - f));
+  if (i == s.size()) return p;
+  if (s[i] != '[' || s.back() != ']') return std::nullopt;
+  const std::string_view digits = s.substr(i + 1, s.size() - i - 2);
+  std::size_t index = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  p.index = index;
+  return p;
+}
+
+bool set_error(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+  return false;
+}
+
+// The live component of this type, preferring one that is shown and enabled (as bindings do).
+platform::Component* live_component(const platform::Engine& engine, std::string_view type) {
+  const auto found = engine.find_components(type);
+  for (platform::Component* c : found)
+    if (c->is_active_and_enabled()) return c;
+  return found.empty() ? nullptr : found.front();
+}
+
+std::string scene_names(const platform::Engine& engine) {
+  std::string out;
+  for (const auto& s : engine.build_list()) out += (out.empty() ? "\"" : ", \"") + s.name + "\"";
+  return out;
+}
+
+}  // namespace
+
+Session::Session(SessionOptions options) : runtime_(std::make_unique<platform::HeadlessRuntime>(options.frame_step)) {
+  if (g_session_alive.exchange(true)) throw std::logic_error("a game session is already running in this process");
+  try {
+    start_up(options);
+  } catch (...) {
+    shut_down();
+    throw;
+  }
+}
+
+void Session::start_up(const SessionOptions& options) {
+  temporary_ = options.data_dir.empty();
+  data_dir_ = temporary_ ? make_temporary_dir() : options.data_dir;
+  if (!temporary_) {
+    std::error_code ec;
+    std::filesystem::create_directories(data_dir_, ec);
+    if (ec) throw std::runtime_error(fmt::format("cannot make the data folder {}: {}", data_dir_.string(), ec.message()));
+  }
+
+  // A new session is a fresh launch of the app: everything process-wide starts over.
+  platform::log::clear_captured();
+  platform::Store::set_current(platform::Store::open(data_dir_));
+  auto& analytics = platform::Analytics::instance();
+  analytics.clear();
+  analytics.set_file(data_dir_ / "analytics.jsonl");
+  g_runtime = runtime_.get();
+  analytics.set_clock(&session_now);
+  platform::RemoteSettings::instance().reset();
+  game::BallSelection::currentCar = 0;
+  clock_.follow([this] { return runtime_->now(); });
+  previous_clock_ = platform::install_local_clock(&clock_);
+  clock_installed_ = true;
+
+  platform::Engine& e = engine();
+  platform::install_ui(e);
+  if (options.build_list) options.build_list(e);
+  else game::install_build_list(e);
+}
+
+void Session::shut_down() {
+  // The clock stops following first: the scene's on_destroy hooks may still read it.
+  clock_.follow({});
+  runtime_.reset();
+  if (clock_installed_) platform::install_local_clock(previous_clock_);
+  clock_installed_ = false;
+  auto& analytics = platform::Analytics::instance();
+  analytics.set_clock(nullptr);
+  analytics.set_file({});
+  g_runtime = nullptr;
+  platform::Store::set_current(nullptr);
+  if (temporary_ && !data_dir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(data_dir_, ec);
+    if (ec) platform::log::warning("cannot remove the temporary data folder {}: {}", data_dir_.string(), ec.message());
+  }
+  g_session_alive = false;
+}
+
+Session::~Session() { shut_down(); }
+
+// ---------------------------------------------------------------- set-up
+
+void Session::set_pref_int(const std::string& key, std::int32_t value) { platform::Store::current().set_int(key, value); }
+
+void Session::set_pref_text(const std::string& key, const std::string& value) {
+  platform::Store::current().set_text(key, value);
+}
+
+void Session::delete_pref(const std::string& key) { platform::Store::current().remove(key); }
+
+void Session::set_remote(const std::string& key, const std::string& value) {
+  auto& rs = platform::RemoteSettings::instance();
+  rs.set_remote(key, value);
+  rs.set_activated(key, value);
+}
+
+Step Session::set_clock(std::string_view iso) {
+  const auto t = platform::parse_iso(iso);
+  if (!t) return Step::fail(fmt::format("\"{}\" is not a date as YYYY-MM-DD HH:MM:SS", iso));
+  clock_.set(*t);
+  return Step::done();
+}
+
+void Session::move_clock(double seconds) { clock_.advance(seconds); }
+
+// ---------------------------------------------------------------- scenes
+
+Step Session::launch() {
+  const auto& list = engine().build_list();
+  if (list.empty() || !list.front().build)
+    return Step::fail(fmt::format("launch: not available yet: the first scene{} has no builder",
+                                  list.empty() ? "" : " \"" + list.front().name + "\""));
+  return load_scene(0);
+}
+
+Step Session::load_scene(std::string_view name) {
+  const int index = engine().scene_index(name);
+  if (index < 0) return Step::fail(fmt::format("no scene \"{}\" in the build list ({})", name, scene_names(engine())));
+  return load_scene(index);
+}
+
+Step Session::load_scene(int index) {
+  platform::Engine& e = engine();
+  const int count = static_cast<int>(e.build_list().size());
+  if (index < 0 || index >= count)
+    return Step::fail(fmt::format("no scene with build index {} (the build list has {})", index, count));
+  if (!e.build_list()[static_cast<std::size_t>(index)].build)
+    return Step::fail(fmt::format("not available yet: scene \"{}\" has no builder",
+                                  e.build_list()[static_cast<std::size_t>(index)].name));
+  const std::size_t errors_before = platform::log::count_containing("building scene", platform::log::Level::error);
+  e.load_scene_now(index);
+  // The engine logs a builder's exception and goes on with what was built; a script must hear of it.
+  if (platform::log::count_containing("building scene", platform::log::Level::error) != errors_before) {
+    const auto lines = platform::log::captured();
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+      if (it->level == platform::log::Level::error && it->text.starts_with("building scene")) return Step::fail(it->text);
+  }
+  // one frame so the new scene's components have started
+  runtime_->step();
+  return Step::done();
+}
+
+Step Session::load_scene_named_or_numbered(std::string_view text) {
+  int index = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
+  if (!text.empty() && ec == std::errc() && end == text.data() + text.size()) return load_scene(index);
+  return load_scene(text);
+}
+
+// ---------------------------------------------------------------- time
+
+Step Session::wait(double seconds) {
+  if (!(seconds > 0)) return Step::fail(fmt::format("cannot wait {} seconds", seconds));
+  platform::Engine& e = engine();
+  const double target = e.time().time() + seconds - 1e-9;
+  // Scaled time stands still at time scale 0; give up after a generous real span.
+  const bool reached = runtime_->run_until([&] { return e.time().time() >= target; }, seconds * 10 + 10);
+  if (!reached)
+    return Step::fail(fmt::format("scaled time did not advance {} s (time scale {})", seconds, e.time().time_scale()));
+  return Step::done();
+}
+
+Step Session::wait_until_scene(std::string_view name, double timeout) {
+  platform::Engine& e = engine();
+  if (e.scene_index(name) < 0)
+    return Step::fail(fmt::format("no scene \"{}\" in the build list ({})", name, scene_names(e)));
+  if (e.active_scene_name() == name) return Step::done();
+  const bool reached = runtime_->run_until([&] { return e.active_scene_name() == name; }, timeout);
+  if (!reached)
+    return Step::fail(fmt::format("scene \"{}\" not loaded within {} s, scene is \"{}\"", name, timeout, scene()));
+  runtime_->step();
+  return Step::done();
+}
+
+Step Session::wait_until(const std::function<bool()>& done, double timeout, std::string_view what) {
+  if (done()) return Step::done();
+  if (runtime_->run_until(done, timeout)) return Step::done();
+  return Step::fail(fmt::format("{} did not happen within {} s", what, timeout));
+}
+
+void Session::settle() {
+  const int before = engine().scenes_loaded();
+  runtime_->step();
+  if (engine().scenes_loaded() != before) runtime_->step();
+}
+
+game::BallControl* Session::ball() const { return game::BallControl::instance.get(); }
+
+bool Session::ball_at_rest() const {
+  const game::BallControl* b = ball();
+  return b && is_at_rest(*b);
+}
+
+Step Session::wait_rest(double timeout) {
+  if (!ball()) return Step::fail("no ball in the scene");
+  const int scene_serial = engine().scenes_loaded();
+  bool reached = runtime_->run_until(
+      [&] {
+        // the level ended or the scene went away: nothing is rolling any more
+        if (!ball() || engine().scenes_loaded() != scene_serial) return true;
+        return ball_at_rest();
+      },
+      timeout);
+  if (!reached) return Step::fail(fmt::format("the ball did not come to rest within {} s", timeout));
+  return Step::done();
+}
+
+// ---------------------------------------------------------------- hands
+
+Step Session::click(std::string_view binding) {
+  std::string why;
+  if (!platform::press_button_by_binding(engine(), binding, &why)) return Step::fail(why);
+  settle();
+  return Step::done();
+}
+
+Step Session::tap(std::string_view binding) {
+  std::string why;
+  const auto wanted = platform::parse_binding(binding, &why);
+  if (!wanted) return Step::fail(fmt::format("'{}' is not a binding: {}", binding, why));
+  if (pointer_down_) return Step::fail("tap while the pointer is already down (release first)");
+  platform::Engine& e = engine();
+  std::string covered;
+  for (platform::Button* b : e.find_objects_of_type<platform::Button>()) {
+    if (!b->usable() || !b->on_click.has_binding(*wanted)) continue;
+    const auto corners = platform::ui_frame(b->object()).corners();
+    const platform::Vec2 centre = (corners[0] + corners[2]) * 0.5f;
+    platform::Button* top = platform::ui_hit_test(e, centre);
+    if (top != b) {
+      covered = fmt::format("'{}' is covered at its centre ({:.0f}, {:.0f}) by {}", b->object().name(), centre.x,
+                            centre.y, top ? "'" + top->object().name() + "'" : std::string("something that is no button"));
+      continue;
+    }
+    auto& ui = platform::UiInputSystem::of(e);
+    const std::size_t clicks = ui.clicks();
+    if (Step s = pointer_press(centre); !s) return s;
+    runtime_->step();
+    if (Step s = pointer_release(); !s) return s;
+    settle();
+    if (ui.clicks() == clicks) return Step::fail(fmt::format("tapping '{}' did not click it", b->object().name()));
+    return Step::done();
+  }
+  if (!covered.empty()) return Step::fail(fmt::format("no button bound to {} can be tapped: {}", wanted->text(), covered));
+  return Step::fail(fmt::format("no usable button is bound to {}", wanted->text()));
+}
+
+Step Session::call(std::string_view text) {
+  std::string why;
+  const auto b = platform::parse_binding(text, &why);
+  if (!b) return Step::fail(fmt::format("'{}' is not Component.operation(args): {}", text, why));
+  return call(*b);
+}
+
+Step Session::call(const platform::Binding& b) {
+  platform::Component* target = live_component(engine(), b.component);
+  if (!target) return Step::fail(fmt::format("no live {} for {}", b.component, b.text()));
+  const auto* op = target->find_operation(b.operation);
+  if (!op) {
+    std::string known;
+    for (const auto& o : target->operations()) known += (known.empty() ? "" : ", ") + o.name;
+    return Step::fail(fmt::format("{} publishes no operation {} (published: {})", b.component, b.operation,
+                                  known.empty() ? "none" : known));
+  }
+  if (op->arity != b.args.size())
+    return Step::fail(fmt::format("{}.{} takes {} argument(s), got {}", b.component, b.operation, op->arity, b.args.size()));
+  try {
+    target->call(b.operation, b.args);
+  } catch (const std::exception& ex) {
+    // The engine would log it and go on; a script is told as well.
+    platform::log::error("{}: {}: {}", b.component, b.text(), ex.what());
+    return Step::fail(fmt::format("{} failed: {}", b.text(), ex.what()));
+  }
+  settle();
+  return Step::done();
+}
+
+Step Session::pointer_press(platform::Vec2 at) {
+  platform::Input::of(engine()).press(at.x, at.y);
+  pointer_down_ = true;
+  return Step::done();
+}
+
+Step Session::pointer_move(platform::Vec2 to) {
+  if (!pointer_down_) return Step::fail("drag without a press");
+  platform::Input::of(engine()).move(to.x, to.y);
+  return Step::done();
+}
+
+Step Session::pointer_release() {
+  if (!pointer_down_) return Step::fail("release without a press");
+  platform::Input::of(engine()).release();
+  pointer_down_ = false;
+  return Step::done();
+}
+
+Step Session::press(platform::Vec2 at) {
+  if (pointer_down_) return Step::fail("press while the pointer is already down (release first)");
+  Step s = pointer_press(at);
+  if (s) settle();
+  return s;
+}
+
+Step Session::drag(platform::Vec2 to) {
+  Step s = pointer_move(to);
+  if (s) settle();
+  return s;
+}
+
+Step Session::release() {
+  Step s = pointer_release();
+  if (s) settle();
+  return s;
+}
+
+Step Session::type(std::string_view object, std::string_view text) {
+  std::string why;
+  platform::Object* o = find(object, &why);
+  if (!o) return Step::fail(why);
+  auto* field = o->get_component<platform::InputField>();
+  if (!field) return Step::fail(fmt::format("{} has no input field", object));
+  if (!field->usable())
+    return Step::fail(fmt::format("the input field {} is {}", object,
+                                  !o->active_in_hierarchy() ? "hidden" : !field->enabled() ? "disabled" : "not interactable"));
+  field->type(text, true);
+  settle();
+  return Step::done();
+}
+
+Step Session::shoot(float heading, float power) {
+  game::BallControl* b = ball();
+  if (!b) return Step::fail("no ball in the scene");
+  if (const auto st = status(); st != game::GameStatus::Playing)
+    return Step::fail(fmt::format("the level is not being played (status {})", st ? game::status_name(*st) : "none"));
+  if (!ball_at_rest()) return Step::fail("the ball is still rolling");
+  std::string why;
+  const auto gesture = shot_gesture(engine(), *b, heading, power, &why);
+  if (!gesture) return Step::fail(why);
+  if (Step s = pointer_press(gesture->from); !s) return s;
+  runtime_->step();
+  for (int i = 1; i <= kDragFrames; ++i) {
+    const float t = static_cast<float>(i) / kDragFrames;
+    if (Step s = pointer_move(glm::mix(gesture->from, gesture->to, t)); !s) return s;
+    runtime_->step();
+  }
+  if (Step s = pointer_release(); !s) return s;
+  // the release is seen in this frame and the strike lands in a fixed step of the next
+  runtime_->step(2);
+  return Step::done();
+}
+
+// ---------------------------------------------------------------- looking
+
+platform::Object* Session::find(std::string_view target, std::string* error) const {
+  const platform::Engine& e = engine();
+  if (const auto path = parse_field_path(target)) {
+    if (platform::Component* c = live_component(e, path->component)) {
+      const platform::Component::Field* field = nullptr;
+      for (const auto& f : c->fields())
+        if (f.name == path->field) field = &f;
+      if (!field) {
+        std::string known;
+        for (const auto& f : c->fields()) known += (known.empty() ? "" : ", ") + f.name;
+        set_error(error, fmt::format("{} publishes no field {} (published: {})", path->component, path->field,
+                                     known.empty() ? "none" : known));
+        return nullptr;
+      }
+      const auto objects = field->objects();
+      if (path->index && *path->index >= objects.size()) {
+        set_error(error, fmt::format("{}.{} has {} entries, none at [{}]", path->component, path->field, objects.size(),
+                                     *path->index));
+        return nullptr;
+      }
+      if (!path->index && objects.size() != 1) {
+        set_error(error, fmt::format("{}.{} is a list of {}: name an entry as {}[i]", path->component, path->field,
+                                     objects.size(), target));
+        return nullptr;
+      }
+      platform::Object* o = objects[path->index.value_or(0)];
+      if (!o) set_error(error, fmt::format("{} names no live object", target));
+      return o;
+    }
+  }
+  platform::Object* named = nullptr;
+  int same_name = 0;
+  for (platform::Object* o : e.objects())
+    if (o && !o->destroy_pending() && o->name() == target && ++same_name == 1) named = o;
+  if (same_name > 1) {
+    set_error(error, fmt::format("{} objects are named \"{}\": name one through its component's field", same_name, target));
+    return nullptr;
+  }
+  if (named) return named;
+  set_error(error, parse_field_path(target)
+                       ? fmt::format("no live {} and no object named \"{}\"", parse_field_path(target)->component, target)
+                       : fmt::format("no object named \"{}\"", target));
+  return nullptr;
+}
+
+std::optional<std::string> Session::text_of(std::string_view target, std::string* error) const {
+  platform::Object* o = find(target, error);
+  if (!o) return std::nullopt;
+  if (const auto* t = o->get_component<platform::Text>()) return t->text;
+  if (const auto* f = o->get_component<platform::InputField>()) return f->text();
+  set_error(error, fmt::format("{} shows no text (no Text or InputField on \"{}\")", target, o->name()));
+  return std::nullopt;
+}
+
+std::optional<game::GameStatus> Session::status() const {
+  if (const game::GameManager* gm = game::GameManager::singleton.get()) return gm->gameStatus;
+  return std::nullopt;
+}
+
+std::optional<int> Session::level() const {
+  if (const game::GameManager* gm = game::GameManager::singleton.get()) return gm->currentLevelIndex;
+  return std::nullopt;
+}
+
+std::size_t Session::event_count(const std::string& name) const { return platform::Analytics::instance().count(name); }
+
+std::size_t Session::log_count(std::string_view text) const { return platform::log::count_containing(text); }
+
+}  // namespace scenes::scenario

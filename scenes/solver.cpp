@@ -1,0 +1,242 @@
+#include "scenes/solver.h"
+
+#include "scenes/geometry.h"
+#include "scenes/solution_replay.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+namespace scenes {
+
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+
+constexpr float kFar = 1e6f;
+
+bool in_rotated_rect(const Vec2& p, const Vec3& center, const Vec2& half, float yaw_degrees) {
+  const float t = -yaw_degrees * platform::kDeg2Rad;
+  const Vec2 d{p.x - center.x, p.y - center.z};
+  // Back into the shape's own frame (yaw turns +z towards +x).
+  const Vec2 local{d.x * std::cos(t) - d.y * std::sin(t), d.x * std::sin(t) + d.y * std::cos(t)};
+  return std::abs(local.x) <= half.x && std::abs(local.y) <= half.y;
+}
+
+}  // namespace
+
+CourseDistance::CourseDistance(const LevelFile& level, float cell) : cell_(cell) {
+  const Course& c = level.course;
+  Vec2 lo{std::numeric_limits<float>::max()}, hi{-std::numeric_limits<float>::max()};
+  for (const Floor& f : c.floors)
+    for (const Vec3& p : f.points) {
+      lo = glm::min(lo, Vec2(p.x, p.z));
+      hi = glm::max(hi, Vec2(p.x, p.z));
+    }
+  for (const Hump& h : c.humps) {
+    const float r = std::max(h.size.x, h.size.y);
+    lo = glm::min(lo, Vec2(h.center.x - r, h.center.z - r));
+    hi = glm::max(hi, Vec2(h.center.x + r, h.center.z + r));
+  }
+  origin_ = lo - Vec2(cell);
+  width_ = static_cast<int>(std::ceil((hi.x - lo.x) / cell)) + 3;
+  depth_ = static_cast<int>(std::ceil((hi.y - lo.y) / cell)) + 3;
+  std::vector<char> open(static_cast<std::size_t>(width_ * depth_), 0);
+  const float margin = kBallRadius;
+  for (int j = 0; j < depth_; ++j)
+    for (int i = 0; i < width_; ++i) {
+      const Vec2 p = origin_ + Vec2((static_cast<float>(i) + 0.5f) * cell, (static_cast<float>(j) + 0.5f) * cell);
+      bool walk = false;
+      for (const Floor& f : c.floors) walk = walk || contains_xz(f.points, p);
+      for (const Hump& h : c.humps) walk = walk || in_rotated_rect(p, h.center, h.size * 0.5f, h.yaw);
+      for (const Block& b : c.blocks)
+        if (in_rotated_rect(p, b.center, Vec2(b.size.x, b.size.z) * 0.5f + Vec2(margin), b.yaw)) walk = false;
+      for (const Destroyer& d : c.destroyers)
+        if (in_rotated_rect(p, d.volume.center, Vec2(d.volume.size.x, d.volume.size.z) * 0.5f + Vec2(margin), 0))
+          walk = false;
+      open[static_cast<std::size_t>(j * width_ + i)] = walk;
+    }
+  distance_.assign(open.size(), kFar);
+  const int ci = static_cast<int>((c.cup.position.x - origin_.x) / cell);
+  const int cj = static_cast<int>((c.cup.position.z - origin_.y) / cell);
+  using Item = std::pair<float, int>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+  if (ci >= 0 && cj >= 0 && ci < width_ && cj < depth_) {
+    distance_[static_cast<std::size_t>(cj * width_ + ci)] = 0;
+    queue.push({0.0f, cj * width_ + ci});
+  }
+  while (!queue.empty()) {
+    const auto [d, k] = queue.top();
+    queue.pop();
+    if (d > distance_[static_cast<std::size_t>(k)]) continue;
+    const int i = k % width_, j = k / width_;
+    for (int dj = -1; dj <= 1; ++dj)
+      for (int di = -1; di <= 1; ++di) {
+        const int ni = i + di, nj = j + dj;
+        if ((di == 0 && dj == 0) || ni < 0 || nj < 0 || ni >= width_ || nj >= depth_) continue;
+        const int nk = nj * width_ + ni;
+        if (!open[static_cast<std::size_t>(nk)]) continue;
+        const float nd = d + cell * ((di != 0 && dj != 0) ? 1.41421356f : 1.0f);
+        if (nd < distance_[static_cast<std::size_t>(nk)]) {
+          distance_[static_cast<std::size_t>(nk)] = nd;
+          queue.push({nd, nk});
+        }
+      }
+  }
+}
+
+float CourseDistance::at(const Vec3& p) const {
+  const int i = static_cast<int>(std::floor((p.x - origin_.x) / cell_));
+  const int j = static_cast<int>(std::floor((p.z - origin_.y) / cell_));
+  // A ball against a wall or a block may lie on a closed cell: take the best one next to it.
+  float best = kFar;
+  for (int r = 0; r <= 3 && best >= kFar; ++r)
+    for (int dj = -r; dj <= r; ++dj)
+      for (int di = -r; di <= r; ++di) {
+        const int ni = i + di, nj = j + dj;
+        if (ni < 0 || nj < 0 || ni >= width_ || nj >= depth_) continue;
+        best = std::min(best, distance_[static_cast<std::size_t>(nj * width_ + ni)] + static_cast<float>(r) * cell_);
+      }
+  return best;
+}
+
+namespace {
+
+struct Node {
+  std::vector<Shot> shots;
+  Vec3 ball{0};
+  float distance = kFar;
+};
+
+class Search {
+ public:
+  Search(const LevelFile& level, int index, const SolveOptions& options)
+      : level_(level), index_(index), options_(options), distance_(level) {}
+
+  std::optional<SolveResult> run() {
+    const int max_shots = options_.max_shots > 0 ? options_.max_shots : level_.shotCount;
+    std::vector<Node> beam{Node{{}, kBallSpawnPos, distance_.at(kBallSpawnPos)}};
+    for (int depth = 1; depth <= max_shots && !beam.empty(); ++depth) {
+      std::vector<Node> next;
+      std::vector<std::vector<Shot>> wins;
+      for (const Node& node : beam) {
+        std::vector<Node> tried;
+        for (float h = 0; h < 360; h += options_.heading_step)
+          for (float p : options_.powers) try_shot(node, {h, p}, depth, tried, wins);
+        if (wins.empty()) refine(node, depth, tried, wins);
+        next.insert(next.end(), tried.begin(), tried.end());
+        if (!wins.empty()) break;
+      }
+      if (!wins.empty()) return best_of(wins);
+      beam = pick_beam(next, beam);
+      say(fmt::format("level {}: after shot {}: {} tried, best rest {:.2f} units from the cup", index_ + 1, depth,
+                      evaluations_, beam.empty() ? kFar : beam.front().distance));
+    }
+    return std::nullopt;
+  }
+
+ private:
+  void say(const std::string& line) const {
+    if (options_.progress) options_.progress(line);
+  }
+
+  Replay play(const std::vector<Shot>& shots) {
+    ++evaluations_;
+    return replay_level(index_, shots);
+  }
+
+  void try_shot(const Node& from, Shot shot, int depth, std::vector<Node>& tried,
+                std::vector<std::vector<Shot>>& wins) {
+    std::vector<Shot> shots = from.shots;
+    shots.push_back(recorded(shot));
+    const Replay r = play(shots);
+    if (r.complete()) {
+      wins.push_back(shots);
+      return;
+    }
+    if (!r.error.empty() || r.status != game::GameStatus::Playing || r.shots != depth) return;
+    tried.push_back({shots, r.ball, distance_.at(r.ball)});
+  }
+
+  // Around the shots that came closest, in finer steps.
+  void refine(const Node& from, int depth, const std::vector<Node>& tried, std::vector<std::vector<Shot>>& wins) {
+    std::vector<Node> best = tried;
+    std::sort(best.begin(), best.end(), [](const Node& a, const Node& b) { return a.distance < b.distance; });
+    std::vector<Node> picked;
+    for (const Node& n : best) {
+      if (static_cast<int>(picked.size()) >= options_.refine) break;
+      bool near_other = false;
+      for (const Node& q : picked) near_other = near_other || platform::distance(q.ball, n.ball) < 0.3f;
+      if (!near_other) picked.push_back(n);
+    }
+    std::vector<Node> extra;
+    const float hs = options_.heading_step * 0.5f;
+    for (const Node& n : picked) {
+      const Shot centre = n.shots.back();
+      for (float dh = -hs; dh <= hs + 1e-3f; dh += hs / 3)
+        for (float dp = -0.04f; dp <= 0.0401f; dp += 0.01f) {
+          if (std::abs(dh) < 1e-3f && std::abs(dp) < 1e-3f) continue;
+          const float p = std::clamp(centre.power + dp, 0.05f, 1.0f);
+          try_shot(from, {centre.heading + dh, p}, depth, extra, wins);
+        }
+    }
+    (void)extra;
+  }
+
+  std::vector<Node> pick_beam(std::vector<Node> all, const std::vector<Node>& previous) const {
+    float before = kFar;
+    for (const Node& n : previous) before = std::min(before, n.distance);
+    std::sort(all.begin(), all.end(), [](const Node& a, const Node& b) { return a.distance < b.distance; });
+    std::vector<Node> out;
+    for (const Node& n : all) {
+      if (static_cast<int>(out.size()) >= options_.beam) break;
+      if (n.distance >= kFar || n.distance >= before) break;
+      bool near_other = false;
+      for (const Node& q : out) near_other = near_other || platform::distance(q.ball, n.ball) < 0.6f;
+      if (!near_other) out.push_back(n);
+    }
+    return out;
+  }
+
+  // The winning line whose last shot still holes when the hand is a little off.
+  SolveResult best_of(const std::vector<std::vector<Shot>>& wins) {
+    SolveResult best;
+    best.robustness = -1;
+    const std::size_t checked = std::min<std::size_t>(wins.size(), 6);
+    for (std::size_t w = 0; w < checked; ++w) {
+      int held = 0;
+      for (float dh : {-0.5f, 0.0f, 0.5f})
+        for (float dp : {-0.005f, 0.0f, 0.005f}) {
+          if (dh == 0 && dp == 0) continue;
+          std::vector<Shot> shots = wins[w];
+          shots.back() = recorded({shots.back().heading + dh, shots.back().power + dp});
+          if (play(shots).complete()) ++held;
+        }
+      if (held > best.robustness) {
+        best.shots = wins[w];
+        best.robustness = held;
+      }
+      if (held == 8) break;
+    }
+    best.evaluations = evaluations_;
+    return best;
+  }
+
+  const LevelFile& level_;
+  int index_;
+  SolveOptions options_;
+  CourseDistance distance_;
+  int evaluations_ = 0;
+};
+
+}  // namespace
+
+std::optional<SolveResult> solve_level(const LevelFile& level, int index, const SolveOptions& options) {
+  return Search(level, index, options).run();
+}
+
+}  // namespace scenes

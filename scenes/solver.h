@@ -1,0 +1,46 @@
+#pragma once
+// Searching a level for a way round within its shots: every candidate is played on the real
+// gameplay scene through the pointer (replay_level), so what is found is what a replay does.
+#include "scenes/levels.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scenes {
+
+// How far a ball at (x, z) still has to roll to the cup, round the walls: a walking distance over
+// the course's fairways in cells of `cell` units, so a ball behind a wall does not look close.
+class CourseDistance {
+ public:
+  explicit CourseDistance(const LevelFile& level, float cell = 0.2f);
+  // Large for a point off the course.
+  float at(const platform::Vec3& p) const;
+
+ private:
+  float cell_;
+  platform::Vec2 origin_;
+  int width_ = 0, depth_ = 0;
+  std::vector<float> distance_;
+};
+
+struct SolveOptions {
+  int max_shots = 0;  // 0: the level's shotCount
+  float heading_step = 6;
+  std::vector<float> powers = {0.4f, 0.5f, 0.6f, 0.65f, 0.7f, 0.75f, 0.8f, 0.85f, 0.9f, 0.95f, 1.0f};
+  int beam = 3;          // resting places carried to the next shot
+  int refine = 6;        // best candidates searched around more finely at each shot
+  std::function<void(const std::string&)> progress;  // a line now and then
+};
+
+struct SolveResult {
+  std::vector<Shot> shots;
+  int evaluations = 0;
+  int robustness = 0;  // neighbours of the last shot (out of 8) that also complete the level
+};
+
+// Empty when nothing was found within the shots allowed.
+std::optional<SolveResult> solve_level(const LevelFile& level, int index, const SolveOptions& options = {});
+
+}  // namespace scenes

@@ -1,0 +1,53 @@
+#include "scripts/play/InputManager.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/object.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "scripts/play/BallControl.h"
+#include "scripts/play/CameraRotation.h"
+#include "scripts/play/GameManager.h"
+
+#include <cmath>
+
+namespace game {
+
+InputManager::InputManager() = default;
+
+void InputManager::start() { instance = this; }
+
+void InputManager::measure_press_distance() {
+  platform::Camera* cam = platform::Camera::main(engine());
+  if (!cam) throw platform::MissingReference("InputManager: no main camera");
+  const platform::Vec3 ball = BallControl::instance->transform().position();
+  const platform::Vec3 normal = glm::normalize(cam->transform().forward());
+  const platform::Plane plane = platform::Plane::from_normal_point(normal, ball);
+  const platform::Ray ray = cam->screen_point_to_ray(platform::Input::of(engine()).mouse_position());
+  // A ray along the plane or meeting it behind the camera leaves the last distance in place.
+  const auto hit = plane.raycast(ray);
+  if (!hit || *hit <= 0) return;
+  distanceBetweenBallAndMouseClick = platform::distance(ray.point_at(*hit), ball);
+}
+
+void InputManager::update() {
+  if (GameManager::singleton->gameStatus != GameStatus::Playing) return;
+  const platform::Input& in = platform::Input::of(engine());
+  if (in.get_mouse_button_down(0) && !canRotate) {
+    measure_press_distance();
+    canRotate = true;
+    if (distanceBetweenBallAndMouseClick <= distanceBetweenBallAndMouseClickLimit)
+      BallControl::instance->MouseDownMethod();
+  }
+  if (!canRotate) return;
+  const bool aiming = distanceBetweenBallAndMouseClick <= distanceBetweenBallAndMouseClickLimit;
+  if (in.get_mouse_button(0)) {
+    if (aiming) BallControl::instance->MouseNormalMethod();
+    else CameraRotation::instance->RotateCamera(in.get_axis("Mouse X"));
+  }
+  if (in.get_mouse_button_up(0)) {
+    canRotate = false;
+    if (aiming) BallControl::instance->MouseUpMethod();
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,69 @@
+#include "tests/scripts/gameplay_fixture.h"
+
+#include "platform/render/virtual_camera.h"
+#include "scenes/levels.h"
+#include "scripts/screens/CameraTransitions.h"
+#include "scripts/screens/tutorial.h"
+
+namespace {
+
+using namespace gameplay_test;
+using game::GameStatus;
+
+std::size_t errors() {
+  std::size_t n = 0;
+  for (const auto& line : platform::log::captured()) n += line.level == platform::log::Level::error;
+  return n;
+}
+
+TEST(ShippedGameplay, EveryLevelStartsFromTheListWithItsBallOnTheTee) {
+  const auto shipped = game::shipped_gameplay_content();
+  ASSERT_EQ(shipped->levelDatas.size(), 20u);
+  for (int level = 0; level < 20; ++level) {
+    SCOPED_TRACE(level);
+    Session s(shipped);
+    s.start_from_list(level);
+    EXPECT_EQ(s.status(), GameStatus::Playing);
+    ASSERT_TRUE(game::BallControl::instance);
+    EXPECT_LT(platform::distance(s.ball().transform().position(), scenes::kBallSpawnPos), 0.05f);
+    EXPECT_EQ(s.text(s.ui().shotText), std::to_string(shipped->levelDatas[static_cast<std::size_t>(level)].shotCount));
+    // What the courses bring for the screens: the cutscenes, the intro camera, a hand-over.
+    const bool cutscene = level >= 2 && level <= 7;
+    EXPECT_EQ(static_cast<bool>(game::levelCutscene::instance), cutscene);
+    if (level == 3) {
+      const platform::Object* cam = game::levelCutscene::instance->lvl4cam.get();
+      ASSERT_TRUE(cam);
+      EXPECT_TRUE(cam->active_self());
+      EXPECT_TRUE(cam->get_component<platform::VirtualCamera>());
+    }
+    EXPECT_EQ(static_cast<bool>(game::tutorial::instance), level == 0);
+    EXPECT_EQ(errors(), 0u);
+  }
+}
+
+TEST(ShippedGameplay, ACourseHandsTheViewBetweenTwoCameras) {
+  Session s(game::shipped_gameplay_content());
+  s.play(11);
+  auto* hand_over = s.e.find_object_of_type<game::CameraTransitions>();
+  ASSERT_TRUE(hand_over);
+  ASSERT_EQ(hand_over->virtualCameras.size(), 2u);
+  EXPECT_TRUE(hand_over->virtualCameras[0]->object().active_self());
+  s.wait(2 * hand_over->disableTime + 0.1);
+  EXPECT_FALSE(hand_over->object().active_self());
+}
+
+TEST(ShippedGameplay, AShotOnTheSecondCourseRollsAndCounts) {
+  Session s(game::shipped_gameplay_content());
+  s.store().set_int("Tut", 1);
+  s.play(1);
+  ASSERT_TRUE(s.settle());
+  const Vec3 tee = s.ball().transform().position();
+  const int shots = s.lm().shotCount;
+  s.shoot(0, 0.5f);
+  ASSERT_TRUE(s.wait_rest());
+  EXPECT_GT(platform::distance(s.ball().transform().position(), tee), 0.5f);
+  EXPECT_EQ(s.lm().shotCount, shots - 1);
+  EXPECT_EQ(errors(), 0u);
+}
+
+}  // namespace

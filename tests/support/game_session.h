@@ -1,0 +1,46 @@
+#pragma once
+// A player's session for tests: the real build list on a headless runtime with a fresh temporary
+// store, driven through the same operations the scenario runner uses, so a test reads like
+//
+//   GameSession s;
+//   ASSERT_TRUE(done(s.load_scene("gameplay")));
+//   ASSERT_TRUE(done(s.click("UIManager.levels(1)")));
+//   ASSERT_TRUE(done(s.shoot(0, 0.6f)));
+//   ASSERT_TRUE(done(s.wait_rest()));
+//   EXPECT_EQ(s.status(), game::GameStatus::Playing);
+//
+// or runs scenario lines inline: ASSERT_TRUE(s.script("click UIManager.pasuebtn\nexpect-status None")).
+#include "scenes/scenario/runner.h"
+#include "scenes/scenario/session.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace test_support {
+
+using scenes::scenario::SessionOptions;
+using scenes::scenario::Step;
+
+// Passes when the step was carried out; otherwise fails with the reason it gives.
+::testing::AssertionResult done(const Step& step);
+
+class GameSession : public scenes::scenario::Session {
+ public:
+  explicit GameSession(SessionOptions options = {}) : Session(std::move(options)) {}
+
+  // Runs scenario commands (one a line, as in a .scn file) on this session. Passes when every
+  // line parsed and every command and expectation held; otherwise lists each failure by line.
+  ::testing::AssertionResult script(std::string_view lines);
+
+  // Expect-like accessors. An object that cannot be found fails the test with the reason and
+  // reads empty; a key that is absent (or holds the other type) reads empty.
+  std::optional<bool> shown(std::string_view object) const;
+  std::optional<std::string> text(std::string_view object) const;
+  std::optional<std::int32_t> pref_int(std::string_view key) const;
+  std::optional<std::string> pref_text(std::string_view key) const;
+};
+
+}  // namespace test_support
