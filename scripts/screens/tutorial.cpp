@@ -47,6 +47,9 @@ void tutorial::set_ball_control(bool on) {
 }
 
 void tutorial::skip() {
+  // Hiding `tut` ends the steps; a skip between the ball being switched off and back on would
+  // otherwise leave the level unplayable.
+  set_ball_control(true);
   show(UIManager::instance->input, true);
   show(tut, false);
   show(skipbutton, false);

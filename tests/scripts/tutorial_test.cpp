@@ -64,6 +64,20 @@ TEST(StepTutorial, SkippingShowsTheHudAndEndsTheSteps) {
   EXPECT_TRUE(s.shown(s.ui().input));
 }
 
+TEST(StepTutorial, SkippingWhileTheBallIsSwitchedOffGivesItBack) {
+  Session s;
+  s.start_from_list(0);
+  const double t0 = s.e.time().time();
+  s.run_to(t0 + 6);
+  ASSERT_FALSE(s.ball().enabled());
+  ASSERT_TRUE(s.click("tutorial.skip"));
+  EXPECT_TRUE(s.ball().enabled());
+  s.run_to(t0 + 9);
+  EXPECT_TRUE(s.ball().enabled());
+  s.shoot(0, 0.5f);
+  EXPECT_TRUE(s.wait_rest()) << "the level can still be played";
+}
+
 TEST(StepTutorial, DoneBeforeItOnlyRestoresTheHud) {
   Session s;
   s.store().set_int("Tut", 1);
