@@ -76,9 +76,9 @@ void time_game_frames(int level, const std::vector<scenes::Shot>& shots, GameSid
   }
 }
 
-// The same rolls on the course alone: only the physics world steps.
-double time_bare_steps(const game::GameplayContent& content, int level, const std::vector<Roll>& rolls,
-                       std::int64_t& steps) {
+// The same rolls on the course alone, only the physics world stepping: the best time per step of
+// `passes` replays.
+double bare_step_us(const game::GameplayContent& content, int level, const std::vector<Roll>& rolls, int passes) {
   platform::HeadlessRuntime rt;
   auto& e = rt.engine();
   auto& physics = platform::PhysicsWorld::of(e);
@@ -86,17 +86,24 @@ double time_bare_steps(const game::GameplayContent& content, int level, const st
   platform::Object& ball = e.instantiate(content.Players.front(), content.ballSpawnPos);
   auto* body = ball.get_component<platform::Rigidbody>();
   if (!body) return 0;
-  double seconds = 0;
-  for (const Roll& r : rolls) {
-    ball.transform().set_position(r.position);
-    body->set_velocity(r.velocity);
-    body->set_angular_velocity(r.spin);
-    const auto t0 = std::chrono::steady_clock::now();
-    for (std::int64_t i = 0; i < r.steps; ++i) physics.fixed_step(platform::Time::kFixedDelta);
-    seconds += seconds_since(t0);
-    steps += r.steps;
+  double best = 0;
+  for (int pass = 0; pass < passes; ++pass) {
+    double seconds = 0;
+    std::int64_t steps = 0;
+    for (const Roll& r : rolls) {
+      ball.transform().set_position(r.position);
+      body->set_velocity(r.velocity);
+      body->set_angular_velocity(r.spin);
+      const auto t0 = std::chrono::steady_clock::now();
+      for (std::int64_t i = 0; i < r.steps; ++i) physics.fixed_step(platform::Time::kFixedDelta);
+      seconds += seconds_since(t0);
+      steps += r.steps;
+    }
+    if (steps == 0) return 0;
+    const double us = seconds * 1e6 / static_cast<double>(steps);
+    if (best == 0 || us < best) best = us;
   }
-  return seconds;
+  return best;
 }
 
 }  // namespace
@@ -131,14 +138,7 @@ void run_gameplay(Report& report, const std::filesystem::path&) {
     frames += game.frames;
     if (rolls.empty()) rolls = game.rolls;
   }
-  double step_us = 0;
-  for (int repeat = 0; repeat < kRepeats && !rolls.empty(); ++repeat) {
-    std::int64_t steps = 0;
-    const double seconds = time_bare_steps(*content, level, rolls, steps);
-    if (steps == 0) break;
-    const double us = seconds * 1e6 / static_cast<double>(steps);
-    if (step_us == 0 || us < step_us) step_us = us;
-  }
+  const double step_us = rolls.empty() ? 0 : bare_step_us(*content, level, rolls, kRepeats);
   if (frame_us > 0 && step_us > 0) {
     report.add("gameplay.frames_per_s_rolling", 1e6 / frame_us, "frames/s");
     report.add("gameplay.bare_steps_per_s", 1e6 / step_us, "steps/s");

@@ -341,8 +341,10 @@ void build_course(Engine& e, Object& root, const Course& c, bool game) {
     Object& holder = place(e, root, "stop", Vec3(0));
     auto& s = holder.add_component<game::stop>();
     Object& cutscene = camera_at(e, holder, "cutscene", c.opening->camera, 25);
-    Object& canvas = game::ui::canvas(e, "opening", 40);
+    // Under the gameplay screen's canvas, so the loading cover hides it until the level starts.
+    Object& canvas = game::ui::canvas(e, "opening", -1);
     canvas.set_parent(&cutscene);
+    game::ui::image(e, canvas, "band", game::ui::Rect::at({0.5f, 0.8f}, {0, 0}, {960, 140}), {0, 0, 0, 0.5f});
     game::ui::text(e, canvas, "message", c.opening->message, game::ui::Rect::at({0.5f, 0.8f}, {0, 0}, {900, 120}), 34);
     game::ui::button(e, canvas, "ok", "OK", game::ui::Rect::at({0.5f, 0.15f}, {0, 0}, {220, 80}), {"UIManager.ok"});
     s.cutscene = &cutscene;

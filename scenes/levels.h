@@ -3,7 +3,7 @@
 //
 // Every file is checked where it is read: a bad file is refused with an AssetError whose message
 // names the file, the field and what was expected, e.g.
-//   .../levels/level03.json: shotCount: expected an integer of at least 1, found -2
+//   .../levels/level03.json: shotCount: expected an integer from 1 to 99, found -2
 //
 // How a course meets the gameplay scene:
 // - The course template (LevelData.levelPrefab) is built for the world origin with identity
@@ -15,7 +15,9 @@
 //   the file asks for them checkpoints (triggers tagged "position"), a "Destroyer" volume,
 //   spinning props (`rotation` on a kinematic body), scrolling textures (`texturesoffset`,
 //   `texturesoffset1`), a `TimerScript`, the opening cutscene holder `stop`, a
-//   `CameraTransitions` hand-over with two virtual cameras, an object tagged "circle".
+//   `CameraTransitions` hand-over with two virtual cameras, objects tagged "circle", and a
+//   `levelCutscene` with its "cutscene" camera (level indexes 2 and 4 to 7) or its "lvl4cam"
+//   intro camera (index 3).
 // - The end cutscene, once shown, calls `LevelEnd.endlevelcomplete()` after
 //   kEndCutsceneSeconds (a PlayThenCall on "endcutscene", scenes/scene_content.h).
 // - The aim surface is an invisible plane at the tee's height (y = 0) under the whole course, on
@@ -79,8 +81,8 @@ Shot recorded(Shot shot);
 // level file with a solution array.
 std::string with_solution(const std::string& file_text, const std::vector<Shot>& shots, const std::string& file_name);
 
-// What a course template holds: everything, or only the shapes, triggers and bodies (the solver
-// plays the game's rules itself on those).
+// What a course template holds: everything, or only the shapes, triggers and bodies (to roll a
+// ball on a course without the gameplay scene's managers).
 enum class CourseParts { all, physics };
 
 // The templates of one course and of its scenery.

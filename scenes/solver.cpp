@@ -54,7 +54,8 @@ CourseDistance::CourseDistance(const LevelFile& level, float cell) : cell_(cell)
       for (const Floor& f : c.floors) walk = walk || contains_xz(f.points, p);
       for (const Hump& h : c.humps) walk = walk || in_rotated_rect(p, h.center, h.size * 0.5f, h.yaw);
       for (const Block& b : c.blocks)
-        if (in_rotated_rect(p, b.center, Vec2(b.size.x, b.size.z) * 0.5f + Vec2(margin), b.yaw)) walk = false;
+        if (b.center.y - b.size.y * 0.5f < 2 * kBallRadius &&  // one overhead lets the ball pass
+            in_rotated_rect(p, b.center, Vec2(b.size.x, b.size.z) * 0.5f + Vec2(margin), b.yaw)) walk = false;
       for (const Destroyer& d : c.destroyers)
         if (in_rotated_rect(p, d.volume.center, Vec2(d.volume.size.x, d.volume.size.z) * 0.5f + Vec2(margin), 0))
           walk = false;
@@ -120,6 +121,7 @@ class Search {
   std::optional<SolveResult> run() {
     const int max_shots = options_.max_shots > 0 ? options_.max_shots : level_.shotCount;
     std::vector<Node> beam{Node{{}, kBallSpawnPos, distance_.at(kBallSpawnPos)}};
+    std::optional<SolveResult> fragile;  // found, but holing only with this exact hand
     for (int depth = 1; depth <= max_shots && !beam.empty(); ++depth) {
       std::vector<Node> next;
       std::vector<std::vector<Shot>> wins;
@@ -131,12 +133,19 @@ class Search {
         next.insert(next.end(), tried.begin(), tried.end());
         if (!wins.empty()) break;
       }
-      if (!wins.empty()) return best_of(wins);
+      if (!wins.empty()) {
+        SolveResult found = best_of(wins);
+        if (found.robustness >= options_.min_robustness) return found;
+        say(fmt::format("level {}: {} shots hole only with {}/8 nudges; looking further", index_ + 1, depth,
+                        found.robustness));
+        if (!fragile || found.robustness > fragile->robustness) fragile = found;
+      }
       beam = pick_beam(next, beam);
       say(fmt::format("level {}: after shot {}: {} tried, best rest {:.2f} units from the cup", index_ + 1, depth,
                       evaluations_, beam.empty() ? kFar : beam.front().distance));
     }
-    return std::nullopt;
+    if (fragile) fragile->evaluations = evaluations_;
+    return fragile;
   }
 
  private:
@@ -163,7 +172,7 @@ class Search {
   }
 
   // Around the shots that came closest, in finer steps.
-  void refine(const Node& from, int depth, const std::vector<Node>& tried, std::vector<std::vector<Shot>>& wins) {
+  void refine(const Node& from, int depth, std::vector<Node>& tried, std::vector<std::vector<Shot>>& wins) {
     std::vector<Node> best = tried;
     std::sort(best.begin(), best.end(), [](const Node& a, const Node& b) { return a.distance < b.distance; });
     std::vector<Node> picked;
@@ -173,7 +182,6 @@ class Search {
       for (const Node& q : picked) near_other = near_other || platform::distance(q.ball, n.ball) < 0.3f;
       if (!near_other) picked.push_back(n);
     }
-    std::vector<Node> extra;
     const float hs = options_.heading_step * 0.5f;
     for (const Node& n : picked) {
       const Shot centre = n.shots.back();
@@ -181,10 +189,9 @@ class Search {
         for (float dp = -0.04f; dp <= 0.0401f; dp += 0.01f) {
           if (std::abs(dh) < 1e-3f && std::abs(dp) < 1e-3f) continue;
           const float p = std::clamp(centre.power + dp, 0.05f, 1.0f);
-          try_shot(from, {centre.heading + dh, p}, depth, extra, wins);
+          try_shot(from, {centre.heading + dh, p}, depth, tried, wins);
         }
     }
-    (void)extra;
   }
 
   std::vector<Node> pick_beam(std::vector<Node> all, const std::vector<Node>& previous) const {

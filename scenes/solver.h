@@ -31,6 +31,9 @@ struct SolveOptions {
   std::vector<float> powers = {0.4f, 0.5f, 0.6f, 0.65f, 0.7f, 0.75f, 0.8f, 0.85f, 0.9f, 0.95f, 1.0f};
   int beam = 3;          // resting places carried to the next shot
   int refine = 6;        // best candidates searched around more finely at each shot
+  // A line whose last shot holes with fewer of its 8 nudged neighbours is kept only when nothing
+  // steadier turns up with more shots.
+  int min_robustness = 3;
   std::function<void(const std::string&)> progress;  // a line now and then
 };
 

@@ -22,6 +22,13 @@ void HeadlessRuntime::step(int frames) {
   }
 }
 
+void HeadlessRuntime::advance(double seconds) {
+  base_ = now() + (seconds > 0 ? seconds : 0.0);
+  ticks_ = 0;
+  ++frames_;
+  engine_.frame(now());
+}
+
 void HeadlessRuntime::run_for(double seconds) {
   const auto n = static_cast<int>(std::ceil(seconds / step_ - 1e-9));
   step(n < 1 ? 1 : n);

@@ -20,6 +20,9 @@ class HeadlessRuntime {
   std::uint64_t frames_run() const { return frames_; }
 
   void step(int frames = 1);
+  // One frame `seconds` after the last one: a windowed front end takes its frame times from a
+  // real clock this way, and later steps go on from there.
+  void advance(double seconds);
   // Frames covering this many real seconds (at least one).
   void run_for(double seconds);
   // Frames until the predicate holds (checked after each frame) or the real timeout passes.

@@ -1,14 +1,17 @@
 #include "scenes/scenario/demo.h"
 
 #include "platform/engine/object.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/render/virtual_camera.h"
 #include "platform/store/store.h"
-#include "platform/ui/button.h"
+#include "platform/ui/ui_input.h"
 #include "scenes/gameplay_scene.h"
 #include "scripts/play/BallControl.h"
 #include "scripts/play/LevelManager.h"
 #include "scripts/screens/OnSceneLoading.h"
 #include "scripts/screens/UIManager.h"
+#include "scripts/screens/levelCutscene.h"
 
 #include <fmt/format.h>
 
@@ -21,6 +24,8 @@ namespace {
 // Seconds of game time a player is given to see a level come up, and a ball to finish its roll.
 constexpr double kReadyTimeout = 60;
 constexpr double kResultTimeout = 15;
+// The view must hold still this long before a press.
+constexpr int kSteadyFrames = 3;
 
 bool shown(const platform::Ref<platform::Object>& o) { return o && o->active_in_hierarchy(); }
 
@@ -32,11 +37,33 @@ bool shown(const platform::Ref<T>& c) {
 // Buttons a player taps to get past what stands between a level's start and the first shot.
 constexpr const char* kDismiss[] = {"tutorial.skip", "UIManager.ok"};
 
-bool usable_button(platform::Engine& e, const char* binding) {
-  const auto b = platform::parse_binding(binding);
-  for (platform::Button* button : e.find_objects_of_type<platform::Button>())
-    if (button->usable() && button->on_click.has_binding(*b)) return true;
-  return false;
+bool covered(const game::UIManager& ui) {
+  return shown(ui.loadingPanel) || shown(ui.loadingPanelWithoutBigBanner) || shown(ui.loadingwithbanner);
+}
+
+// The intro shot of the fourth level holds the view until the first touch anywhere.
+bool intro_camera_up() {
+  const game::levelCutscene* lc = game::levelCutscene::instance.get();
+  const game::UIManager* ui = game::UIManager::instance.get();
+  return lc && shown(lc->lvl4cam) && ui && !covered(*ui);
+}
+
+// A touch on open ground, far from the ball so it is no shot and clear of every control.
+Step touch_away_from_ball(Session& s) {
+  platform::Engine& e = s.engine();
+  const platform::Camera* cam = platform::Camera::main(e);
+  const game::BallControl* ball = s.ball();
+  if (!cam || !ball) return Step::fail("no camera or no ball to touch beside");
+  const platform::Vec2 size = platform::screen_size(e);
+  const platform::Vec3 b = cam->world_to_screen_point(ball->transform().position());
+  for (float fy : {0.55f, 0.7f, 0.4f})
+    for (float fx : {0.2f, 0.8f, 0.35f, 0.65f}) {
+      const platform::Vec2 p{size.x * fx, size.y * fy};
+      if (glm::length(p - platform::Vec2(b.x, b.y)) < size.y * 0.25f || platform::ui_hit_selectable(e, p)) continue;
+      if (Step st = s.press(p); !st) return st;
+      return s.release();
+    }
+  return Step::fail("no free spot on the screen away from the ball");
 }
 
 // What a player sees before striking: the level in play, the ball still, the aim layer and the
@@ -45,8 +72,8 @@ bool ready_to_shoot(Session& s) {
   if (s.status() != game::GameStatus::Playing || !s.ball_at_rest()) return false;
   const game::UIManager* ui = game::UIManager::instance.get();
   if (!ui || !shown(ui->input) || !shown(ui->gameMenu)) return false;
-  if (shown(ui->loadingPanel) || shown(ui->loadingPanelWithoutBigBanner) || shown(ui->loadingwithbanner)) return false;
-  if (const auto* brain = s.engine().system<platform::CameraBrain>(); brain && (brain->live() || brain->is_driving()))
+  if (covered(*ui)) return false;
+  if (const auto* brain = s.engine().system<platform::CameraBrain>(); brain && (brain->live() || brain->is_blending()))
     return false;
   return true;
 }
@@ -55,16 +82,26 @@ bool ready_to_shoot(Session& s) {
 
 Step wait_ready_to_shoot(Session& s) {
   const double give_up = s.engine().time().time() + kReadyTimeout;
-  while (!ready_to_shoot(s)) {
+  int steady = 0;
+  while (steady < kSteadyFrames) {
     if (s.engine().time().time() > give_up)
       return Step::fail(fmt::format("the level did not become playable within {} s", kReadyTimeout));
-    bool tapped = false;
+    bool acted = false;
     for (const char* binding : kDismiss)
-      if (usable_button(s.engine(), binding)) {
+      if (s.can_tap(binding)) {
         if (Step t = s.tap(binding); !t) return t;
-        tapped = true;
+        acted = true;
       }
-    if (!tapped) s.runtime().step();
+    if (!acted && intro_camera_up()) {
+      if (Step t = touch_away_from_ball(s); !t) return t;
+      acted = true;
+    }
+    if (acted) {
+      steady = 0;
+      continue;
+    }
+    steady = ready_to_shoot(s) ? steady + 1 : 0;
+    if (steady < kSteadyFrames) s.runtime().step();
   }
   return Step::done();
 }
@@ -114,6 +151,7 @@ DemoResult play_demo(Session& s, const std::vector<LevelFile>& files, const std:
     return finish();
   }
   bool from_list = true;  // the level list is up
+  double spawned_at = 0;  // game time the level in play was spawned
   for (int i = 0; i < static_cast<int>(files.size()); ++i) {
     const LevelFile& file = files[static_cast<std::size_t>(i)];
     DemoLevel level;
@@ -144,8 +182,19 @@ DemoResult play_demo(Session& s, const std::vector<LevelFile>& files, const std:
 
     int shot_number = 0;
     std::string trouble;
+    // The recorded shots were found starting each level from the list, whose loading cover keeps
+    // the level covered for its loading time after the spawn. Coming through the next button
+    // there is no cover, so the player gives it that long too: moving props then stand where
+    // they stood when the shots were found.
+    if (!from_list) {
+      const game::UIManager* ui = game::UIManager::instance.get();
+      const double cover = ui && ui->loadingPanel ? ui->loadingPanel->loadingTime : 0;
+      if (const double left = spawned_at + cover - s.engine().time().time(); left > 0) {
+        if (Step st = s.wait(left); !st) trouble = st.error;
+      }
+    }
     for (const Shot& shot : file.solution) {
-      if (s.status() != game::GameStatus::Playing) break;
+      if (!trouble.empty() || s.status() != game::GameStatus::Playing) break;
       if (Step st = wait_ready_to_shoot(s); !st) {
         trouble = st.error;
         break;
@@ -157,7 +206,7 @@ DemoResult play_demo(Session& s, const std::vector<LevelFile>& files, const std:
         break;
       }
       if (Step st = s.wait_rest(); !st) {
-        trouble = st.error;
+        trouble = fmt::format("shot {}: {}", shot_number, st.error);
         break;
       }
       const game::BallControl* ball = s.ball();
@@ -194,6 +243,7 @@ DemoResult play_demo(Session& s, const std::vector<LevelFile>& files, const std:
         line(fmt::format("demo: {}", st.error));
         return finish();
       }
+      spawned_at = s.engine().time().time();
       from_list = false;
     } else {
       // back to the list from the fail panel and on with the next level

@@ -2,6 +2,21 @@
 // Scenario scripts: one command a line, `#` comments, texts in double quotes (escapes: \n, \", \\).
 // The whole file is parsed before anything runs, so a typo on line 40 is reported before
 // line 1 has moved the game.
+//
+// Keys, object names, event names and log texts may be bare words or quoted; values ("TEXT",
+// "VALUE", dates) must be quoted. A scene is a name (quote "main menu") or a build index.
+//   pref-int KEY N | pref-text KEY "T" | pref-delete KEY | remote KEY "VALUE"
+//   clock "YYYY-MM-DD HH:MM:SS" | clock +SECONDS | clock -SECONDS
+//   launch | load-scene SCENE | wait SECONDS | wait-until-scene SCENE [TIMEOUT] | wait-rest [TIMEOUT]
+//   click BINDING | call BINDING | shoot HEADING POWER | press X Y | drag X Y | release
+//   type OBJECT "TEXT"
+//   expect-scene SCENE | expect-active OBJECT true|false | expect-text OBJECT "TEXT"
+//   expect-status None|Playing|Failed|Complete|pause | expect-level INDEX
+//   expect-pref-int KEY N | expect-pref-text KEY "T" | expect-pref-absent KEY
+//   expect-event NAME | expect-no-event NAME | expect-event-count NAME N
+//   expect-log TEXT | expect-log-count TEXT N
+//   network on|off | ads fill|nofill | app-state background|foreground  (parsed; refused when run
+//   until the game has something to drive)
 #include "platform/engine/binding.h"
 #include "scripts/play/GameStatus.h"
 

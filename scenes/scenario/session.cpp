@@ -294,34 +294,52 @@ Step Session::click(std::string_view binding) {
   return Step::done();
 }
 
-Step Session::tap(std::string_view binding) {
-  std::string why;
+platform::Button* Session::tap_target(std::string_view binding, platform::Vec2& centre, std::string& why) const {
   const auto wanted = platform::parse_binding(binding, &why);
-  if (!wanted) return Step::fail(fmt::format("'{}' is not a binding: {}", binding, why));
-  if (pointer_down_) return Step::fail("tap while the pointer is already down (release first)");
-  platform::Engine& e = engine();
+  if (!wanted) {
+    why = fmt::format("'{}' is not a binding: {}", binding, why);
+    return nullptr;
+  }
+  const platform::Engine& e = engine();
   std::string covered;
   for (platform::Button* b : e.find_objects_of_type<platform::Button>()) {
     if (!b->usable() || !b->on_click.has_binding(*wanted)) continue;
     const auto corners = platform::ui_frame(b->object()).corners();
-    const platform::Vec2 centre = (corners[0] + corners[2]) * 0.5f;
-    platform::Button* top = platform::ui_hit_test(e, centre);
-    if (top != b) {
-      covered = fmt::format("'{}' is covered at its centre ({:.0f}, {:.0f}) by {}", b->object().name(), centre.x,
-                            centre.y, top ? "'" + top->object().name() + "'" : std::string("something that is no button"));
-      continue;
+    const platform::Vec2 c = (corners[0] + corners[2]) * 0.5f;
+    const platform::Button* top = platform::ui_hit_test(e, c);
+    if (top == b) {
+      centre = c;
+      return b;
     }
-    auto& ui = platform::UiInputSystem::of(e);
-    const std::size_t clicks = ui.clicks();
-    if (Step s = pointer_press(centre); !s) return s;
-    runtime_->step();
-    if (Step s = pointer_release(); !s) return s;
-    settle();
-    if (ui.clicks() == clicks) return Step::fail(fmt::format("tapping '{}' did not click it", b->object().name()));
-    return Step::done();
+    covered = fmt::format("'{}' is covered at its centre ({:.0f}, {:.0f}) by {}", b->object().name(), c.x, c.y,
+                          top ? "'" + top->object().name() + "'" : std::string("something that is no button"));
   }
-  if (!covered.empty()) return Step::fail(fmt::format("no button bound to {} can be tapped: {}", wanted->text(), covered));
-  return Step::fail(fmt::format("no usable button is bound to {}", wanted->text()));
+  why = covered.empty() ? fmt::format("no usable button is bound to {}", wanted->text())
+                        : fmt::format("no button bound to {} can be tapped: {}", wanted->text(), covered);
+  return nullptr;
+}
+
+bool Session::can_tap(std::string_view binding) const {
+  platform::Vec2 centre;
+  std::string why;
+  return tap_target(binding, centre, why) != nullptr;
+}
+
+Step Session::tap(std::string_view binding) {
+  if (pointer_down_) return Step::fail("tap while the pointer is already down (release first)");
+  platform::Vec2 centre;
+  std::string why;
+  platform::Button* b = tap_target(binding, centre, why);
+  if (!b) return Step::fail(why);
+  const std::string name = b->object().name();
+  auto& ui = platform::UiInputSystem::of(engine());
+  const std::size_t clicks = ui.clicks();
+  if (Step s = pointer_press(centre); !s) return s;
+  runtime_->step();
+  if (Step s = pointer_release(); !s) return s;
+  settle();
+  if (ui.clicks() == clicks) return Step::fail(fmt::format("tapping '{}' did not click it", name));
+  return Step::done();
 }
 
 Step Session::call(std::string_view text) {

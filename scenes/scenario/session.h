@@ -24,6 +24,9 @@
 namespace game {
 class BallControl;
 }
+namespace platform {
+class Button;
+}
 
 namespace scenes::scenario {
 
@@ -98,6 +101,8 @@ class Session {
   // The same through the pointer, as a finger would: down and up on the centre of the usable
   // button bound to the text, which must be the control on top there.
   Step tap(std::string_view binding);
+  // Whether tap would find the button on top at its centre.
+  bool can_tap(std::string_view binding) const;
   // A public operation of the live component (shown or hidden), as a binding would call it.
   Step call(std::string_view binding);
   Step call(const platform::Binding& binding);
@@ -129,6 +134,9 @@ class Session {
  private:
   void start_up(const SessionOptions& options);
   void shut_down();
+  // The usable button bound to the text that is on top at its centre, with that point; else null
+  // and why not.
+  platform::Button* tap_target(std::string_view binding, platform::Vec2& centre, std::string& why) const;
   Step pointer_press(platform::Vec2 at);
   Step pointer_move(platform::Vec2 to);
   Step pointer_release();

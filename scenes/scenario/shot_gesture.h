@@ -22,7 +22,8 @@ struct ShotGesture {
 std::optional<ShotGesture> shot_gesture(platform::Engine& engine, const game::BallControl& ball, float heading,
                                         float power, std::string* error);
 
-// The ball lies still with no strike pending: its last shot has been reported.
+// The ball lies still with no strike pending: its last shot has been reported and the body is not
+// moving (a ball just placed on the tee is still settling).
 bool is_at_rest(const game::BallControl& ball);
 
 }  // namespace scenes::scenario

@@ -25,6 +25,7 @@ namespace {
 using scenes::scenario::parse_script;
 using scenes::scenario::run_script;
 using test_support::GameSession;
+using test_support::Step;
 
 // A component with operations and fields for the runner to reach.
 class Probe : public platform::Component {
@@ -63,6 +64,7 @@ void probe_scene(platform::Engine& e) {
     probe.slots.push_back(&slot);
   }
   probe.label = &game::ui::text(e, canvas, "caption", "start", Rect::fill());
+  game::ui::panel(e, canvas, "cover");  // drawn over the buttons when shown
   platform::Object& field = game::ui::group(e, canvas, "nameField", Rect::at({0.5f, 0.9f}, {0, 0}, {300, 60}));
   auto& input = field.add_component<platform::InputField>();
   input.on_end_edit.add_binding("Probe.hit(10)");
@@ -187,6 +189,22 @@ TEST(ScenarioRunner, ACommandThatCannotBeCarriedOutFailsAndStopsTheScript) {
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(Probe::hits, 0) << "the line after the failure ran";
   }
+}
+
+TEST(ScenarioRunner, TapGoesThroughThePointerAndCannotReachACoveredButton) {
+  GameSession s = probe_session();
+  ASSERT_TRUE(test_support::done(s.load_scene("probe")));
+  ASSERT_TRUE(test_support::done(s.tap("Probe.hit(2)")));
+  EXPECT_EQ(Probe::hits, 2);
+  // a shown panel over the button takes the finger; pressing by binding still reaches it
+  s.find("cover")->set_active(true);
+  const Step covered = s.tap("Probe.hit(2)");
+  EXPECT_EQ(covered.error,
+            "no button bound to Probe.hit(2) can be tapped: 'hit button' is covered at its centre (640, 360) by "
+            "something that is no button");
+  EXPECT_FALSE(s.can_tap("Probe.hit(2)"));
+  ASSERT_TRUE(test_support::done(s.click("Probe.hit(2)")));
+  EXPECT_EQ(Probe::hits, 4);
 }
 
 TEST(ScenarioRunner, SessionsStartFreshAndCleanUp) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -128,6 +129,114 @@ TEST(BallFile, RefusesABallThatCannotBePlayed) {
       EXPECT_NE(msg.find(c.message), std::string::npos) << c.what << ": " << msg;
     }
   }
+}
+
+TEST(LevelFile, ASolutionIsRecordedInTheFileAndReadBackAsItWasTried) {
+  const std::string text = small_level().dump(2);
+  const std::vector<scenes::Shot> shots = {{359.97f, 0.71f}, {-90.04f, 1.2f}};
+  const std::string updated = scenes::with_solution(text, shots, "small.json");
+  const auto level = scenes::parse_level(json::parse(updated), "small.json");
+  ASSERT_EQ(level.solution.size(), 2u);
+  // Rounded to what the file keeps, so the solver tries exactly the shot that is replayed.
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    const scenes::Shot r = scenes::recorded(shots[i]);
+    EXPECT_EQ(level.solution[i].heading, r.heading);
+    EXPECT_EQ(level.solution[i].power, r.power);
+  }
+  EXPECT_EQ(level.solution[0].heading, 0.0f);
+  EXPECT_EQ(level.solution[1].heading, 270.0f);
+  EXPECT_EQ(level.solution[1].power, 1.0f);
+  // Everything else is left as it was.
+  json before = json::parse(text), after = json::parse(updated);
+  before.erase("solution");
+  after.erase("solution");
+  EXPECT_EQ(before, after);
+  EXPECT_THROW(scenes::with_solution("{\"shotCount\": 3}", shots, "x.json"), scenes::AssetError);
+}
+
+TEST(ShippedLevels, TwentyCoursesThatGrowHarderAndPayMore) {
+  const auto levels = scenes::read_level_files();
+  ASSERT_EQ(levels.size(), 20u);
+  for (std::size_t i = 1; i < levels.size(); ++i) {
+    SCOPED_TRACE(levels[i].path.filename().string());
+    EXPECT_GE(levels[i].shotCount, levels[i - 1].shotCount);
+    EXPECT_GT(levels[i].levelreward, levels[i - 1].levelreward);
+  }
+  EXPECT_GT(levels.back().shotCount, levels.front().shotCount);
+  for (const auto& l : levels) {
+    SCOPED_TRACE(l.path.filename().string());
+    EXPECT_FALSE(l.solution.empty()) << "no recorded solution";
+    EXPECT_LE(static_cast<int>(l.solution.size()), l.shotCount);
+  }
+}
+
+TEST(ShippedLevels, NoTwoCoursesAreTheSame) {
+  std::vector<json> shapes;
+  for (int i = 0; i < scenes::kLevelCount; ++i) {
+    json course = scenes::read_json_file(scenes::level_path(scenes::assets_dir(), i))["course"];
+    // Only the shape counts: a course is not new for being painted another colour.
+    json shape;
+    for (const auto& f : course["floors"]) shape["floors"].push_back(f["points"]);
+    shape["cup"] = course["cup"]["position"];
+    for (const char* key : {"humps", "blocks", "spinners", "destroyers", "checkpoints"})
+      if (course.contains(key)) shape[key] = course[key];
+    shapes.push_back(shape);
+  }
+  for (std::size_t i = 0; i < shapes.size(); ++i)
+    for (std::size_t j = i + 1; j < shapes.size(); ++j) EXPECT_NE(shapes[i], shapes[j]) << "levels " << i + 1 << " and " << j + 1;
+}
+
+TEST(ShippedLevels, TheCourseObjectsAppearWhereTheLevelsNeedThem) {
+  const auto levels = scenes::read_level_files();
+  int timers = 0, openings = 0, hand_overs = 0, destroyers = 0, spinners = 0, checkpoints = 0, scroll_left = 0,
+      scroll_right = 0, slopes = 0, humps = 0;
+  for (const auto& l : levels) {
+    const auto& c = l.course;
+    timers += c.timer.has_value();
+    openings += c.opening.has_value();
+    hand_overs += c.hand_over.has_value();
+    destroyers += !c.destroyers.empty();
+    spinners += !c.spinners.empty();
+    checkpoints += !c.checkpoints.empty();
+    humps += !c.humps.empty();
+    for (const auto& s : c.scrollers) (s.rightwards ? scroll_right : scroll_left) += 1;
+    bool sloped = false;
+    for (const auto& f : c.floors)
+      for (const auto& p : f.points) sloped = sloped || p.y != f.points.front().y;
+    slopes += sloped;
+  }
+  EXPECT_GE(timers, 2);
+  EXPECT_GE(openings, 1);
+  EXPECT_GE(hand_overs, 1);
+  EXPECT_GE(destroyers, 2);
+  EXPECT_GE(spinners, 2);
+  EXPECT_GE(checkpoints, 2);
+  EXPECT_GE(slopes, 3);  // ramps and banks
+  EXPECT_GE(humps, 2);
+  EXPECT_GE(scroll_left, 1);
+  EXPECT_GE(scroll_right, 1);
+  // The cutscene levels carry their cameras and the object the cutscene hides.
+  for (int i : {2, 4, 5, 6, 7}) {
+    EXPECT_TRUE(levels[static_cast<std::size_t>(i)].course.cutscene) << i;
+    EXPECT_FALSE(levels[static_cast<std::size_t>(i)].course.circles.empty()) << i;
+  }
+  EXPECT_TRUE(levels[3].course.intro_camera);
+}
+
+TEST(ShippedBalls, SixOrMoreBallsThatCanBeStruckHard) {
+  const auto balls = scenes::read_ball_file(scenes::assets_dir() / "balls.json");
+  ASSERT_GE(balls.size(), 6u);
+  std::set<std::tuple<float, float, float>> colors;
+  std::set<float> masses;
+  for (const auto& b : balls) {
+    SCOPED_TRACE(b.name);
+    // Every colour of the aim line (red from a power of 12.9) can show.
+    EXPECT_GE(b.MaxForce, 12.9f);
+    colors.insert({b.color.r, b.color.g, b.color.b});
+    masses.insert(b.mass);
+  }
+  EXPECT_EQ(colors.size(), balls.size());
+  EXPECT_EQ(masses.size(), balls.size());
 }
 
 }  // namespace
