@@ -13,6 +13,14 @@ Component::~Component() = default;
 Transform& Component::transform() const { return object_->transform(); }
 Engine& Component::engine() const { return object_->engine(); }
 
+void Component::drop_hook(int list) {
+  if (!in_hook_list_[list]) return;
+  in_hook_list_[list] = false;
+  Engine& e = engine();
+  e.hook_lists_[list][hook_slot_[list]] = nullptr;
+  e.hook_lists_dirty_ = true;
+}
+
 bool Component::is_active_and_enabled() const { return enabled_ && object_->active_in_hierarchy(); }
 
 void Component::set_enabled(bool enabled) {

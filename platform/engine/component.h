@@ -24,13 +24,14 @@ class Component {
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 
-  // lifecycle hooks, called by the engine in its frame order
+  // lifecycle hooks, called by the engine in its frame order. The per-frame ones left as they are
+  // here take the component off that hook's list at their first call, so frames skip them.
   virtual void awake() {}
   virtual void on_enable() {}
   virtual void start() {}
-  virtual void update() {}
-  virtual void late_update() {}
-  virtual void fixed_update() {}
+  virtual void update() { drop_hook(kUpdateHook); }
+  virtual void late_update() { drop_hook(kLateUpdateHook); }
+  virtual void fixed_update() { drop_hook(kFixedUpdateHook); }
   virtual void on_trigger_enter(Collider& /*other*/) {}
   virtual void on_disable() {}
   virtual void on_destroy() {}
@@ -139,6 +140,8 @@ class Component {
   }
 
   void schedule_call(std::string name, double seconds, double repeat, std::function<void()> fn);
+  static constexpr int kUpdateHook = 0, kLateUpdateHook = 1, kFixedUpdateHook = 2, kHookLists = 3;
+  void drop_hook(int list);
 
   Object* object_ = nullptr;
   Handle handle_;
@@ -151,6 +154,8 @@ class Component {
   bool destroying_ = false;
   bool live_ = false;  // false while its scene or template is still being built
   std::size_t engine_index_ = 0;
+  std::size_t hook_slot_[kHookLists] = {};
+  bool in_hook_list_[kHookLists] = {};
   std::vector<Operation> operations_;
   std::vector<Field> fields_;
   std::vector<detail::TaskState*> tasks_;

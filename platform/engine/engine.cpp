@@ -50,10 +50,10 @@ void Engine::frame(double real_now) {
   run_starts();
   run_fixed_steps();
   run_starts();
-  run_updates(&Component::update, "update");
+  run_updates(Component::kUpdateHook, &Component::update, "update");
   run_tasks();
   run_delayed_calls();
-  run_updates(&Component::late_update, "late_update");
+  run_updates(Component::kLateUpdateHook, &Component::late_update, "late_update");
   each_system(systems_, [&](System& s) { s.render(); });
 
   if (!delayed_destroys_.empty()) {
@@ -92,7 +92,7 @@ void Engine::run_fixed_steps() {
   }
   for (std::int64_t i = 0; i < steps; ++i) {
     time_.in_fixed_ = true;
-    run_updates(&Component::fixed_update, "fixed_update");
+    run_updates(Component::kFixedUpdateHook, &Component::fixed_update, "fixed_update");
     each_system(systems_, [&](System& s) { s.fixed_step(static_cast<float>(Time::kFixedDelta)); });
     each_system(systems_, [&](System& s) { s.after_fixed_step(); });
     time_.in_fixed_ = false;
@@ -100,10 +100,11 @@ void Engine::run_fixed_steps() {
   }
 }
 
-void Engine::run_updates(void (Component::*hook)(), const char* name) {
-  const std::size_t n = components_.size();
+void Engine::run_updates(int list, void (Component::*hook)(), const char* name) {
+  const std::vector<Component*>& comps = hook_lists_[list];
+  const std::size_t n = comps.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = comps[i];
     if (!c || !c->started_ || !c->enable_called_) continue;
     try {
       (c->*hook)();
@@ -345,6 +346,11 @@ void Engine::register_component(Component& c) {
   c.handle_ = detail::handles().add(&c);
   c.engine_index_ = components_.size();
   components_.push_back(&c);
+  for (int l = 0; l < Component::kHookLists; ++l) {
+    c.hook_slot_[l] = hook_lists_[l].size();
+    c.in_hook_list_[l] = true;
+    hook_lists_[l].push_back(&c);
+  }
   if (lifecycle_suspended()) {
     suspended_.push_back(&c);
     return;
@@ -422,6 +428,14 @@ void Engine::flush_destroyed() {
     for (Object* o : objs) destroy_now(*o);
   }
   in_flush_ = false;
+  if (hook_lists_dirty_) {
+    hook_lists_dirty_ = false;
+    for (int l = 0; l < Component::kHookLists; ++l) {
+      auto& list = hook_lists_[l];
+      list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+      for (std::size_t i = 0; i < list.size(); ++i) list[i]->hook_slot_[l] = i;
+    }
+  }
   if (!any) return;
   auto compact = [](auto& vec) {
     vec.erase(std::remove(vec.begin(), vec.end(), nullptr), vec.end());
@@ -432,6 +446,15 @@ void Engine::flush_destroyed() {
   start_queue_.erase(std::remove(start_queue_.begin(), start_queue_.end(), nullptr), start_queue_.end());
 }
 
+void Engine::leave_hook_lists(Component& c) {
+  for (int l = 0; l < Component::kHookLists; ++l) {
+    if (!c.in_hook_list_[l]) continue;
+    c.in_hook_list_[l] = false;
+    hook_lists_[l][c.hook_slot_[l]] = nullptr;
+    hook_lists_dirty_ = true;
+  }
+}
+
 void Engine::destroy_component_now(Component& c) {
   Object& o = *c.object_;
   deactivate_component(c);
@@ -439,6 +462,7 @@ void Engine::destroy_component_now(Component& c) {
   stop_tasks_of(c);
   detail::handles().remove(c.handle_);
   components_[c.engine_index_] = nullptr;
+  leave_hook_lists(c);
   std::replace(start_queue_.begin(), start_queue_.end(), &c, static_cast<Component*>(nullptr));
   std::erase(suspended_, &c);
   auto& list = o.components_;
@@ -466,6 +490,7 @@ void Engine::destroy_now(Object& o) {
     stop_tasks_of(*c);
     detail::handles().remove(c->handle_);
     components_[c->engine_index_] = nullptr;
+    leave_hook_lists(*c);
     std::replace(start_queue_.begin(), start_queue_.end(), c.get(), static_cast<Component*>(nullptr));
     std::erase(suspended_, c.get());
   }

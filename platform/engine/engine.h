@@ -173,7 +173,8 @@ class Engine {
   void queue_start(Component& c);
   void run_starts();
   void run_fixed_steps();
-  void run_updates(void (Component::*hook)(), const char* name);
+  void run_updates(int list, void (Component::*hook)(), const char* name);
+  void leave_hook_lists(Component& c);
   void run_tasks();
   void run_delayed_calls();
   void flush_destroyed();
@@ -195,6 +196,9 @@ class Engine {
 
   std::vector<Object*> objects_;        // creation order; null once destroyed (compacted at flush)
   std::vector<Component*> components_;  // creation order; same
+  // Per frame hook, the components that may have it (creation order; null once dropped).
+  std::vector<Component*> hook_lists_[Component::kHookLists];
+  bool hook_lists_dirty_ = false;
   std::vector<Object*> destroy_queue_;
   std::vector<Component*> component_destroy_queue_;
   std::vector<DelayedDestroy> delayed_destroys_;
