@@ -145,13 +145,15 @@ void build_step_tutorial(Engine& e, Object& canvas) {
   if (platform::Transform* hint = canvas.transform().find("tutorialPanel"))
     tut.transform().set_sibling_index(hint->sibling_index() + 1);
   auto& steps = tut.add_component<tutorial>();
-  auto step = [&](std::string name, std::string words) -> Object& {
-    platform::Text& t = ui::text(e, tut, std::move(name), std::move(words), Rect::at({0.5f, 0.78f}, {0, 0}, {900, 70}), 40);
+  // The first step stays up for the whole sequence, so the later ones sit under it.
+  auto step = [&](std::string name, std::string words, float height = 0.76f) -> Object& {
+    platform::Text& t =
+        ui::text(e, tut, std::move(name), std::move(words), Rect::at({0.5f, height}, {0, 0}, {900, 70}), 40);
     t.color = kGold;
     t.object().set_active(false);
     return t.object();
   };
-  steps.step1 = &step("step1", "Press on the ball");
+  steps.step1 = &step("step1", "Press on the ball", 0.86f);
   steps.step2 = &step("step2", "Pull back to set the power");
   steps.step3 = &step("step3", "Let go to shoot");
   steps.step4 = &step("step4", "Drag anywhere else to turn the view");
