@@ -255,7 +255,8 @@ void build_cup(Engine& e, Object& root, const Cup& cup, bool game) {
   draw(look, platform::Mesh::cylinder(), plain({0.05f, 0.05f, 0.05f, 1}));
   Object& pole = place(e, root, "flagpole", p + Vec3(0, 0.8f, 0), kIdentity, {0.04f, 1.6f, 0.04f});
   draw(pole, platform::Mesh::cylinder(), plain({0.95f, 0.95f, 0.95f, 1}));
-  Object& flag = place(e, root, "flag", p + Vec3(0, 1.42f, 0.26f), kIdentity, {0.02f, 0.32f, 0.5f});
+  // Across the view from the tee, so it reads as a flag and not an edge.
+  Object& flag = place(e, root, "flag", p + Vec3(0.26f, 1.42f, 0), kIdentity, {0.5f, 0.32f, 0.02f});
   draw(flag, platform::Mesh::box(), cup.flag_look);
 }
 
