@@ -18,6 +18,7 @@ void add_bench_command(CLI::App& app, Options& options);
 void add_run_command(CLI::App& app, Options& options);  // scenario scripts
 void add_demo_command(CLI::App& app, Options& options);
 void add_solve_command(CLI::App& app, Options& options);  // level solutions
+void add_play_command(CLI::App& app, Options& options);  // the game in a window
 
 int run_headless(const Options& options, double seconds);
 int run_demo(const Options& options);

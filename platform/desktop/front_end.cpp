@@ -1,0 +1,170 @@
+#include "platform/desktop/front_end.h"
+
+#include "platform/audio/audio_system.h"
+#include "platform/desktop/mixer_audio.h"
+#include "platform/desktop/screenshot.h"
+#include "platform/desktop/sdl_input.h"
+#include "platform/desktop/ui_drawer.h"
+#include "platform/device/log.h"
+#include "platform/render/screen.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <epoxy/gl.h>
+#include <cstdio>
+
+namespace platform::desktop {
+
+// Draws at the frame's render moment (after late_update and the camera brain), only in the frames
+// the front end shows: a script's unseen frames cost nothing.
+class FrontEnd::RenderPass : public System {
+ public:
+  explicit RenderPass(FrontEnd* owner) : owner_(owner) {}
+  void render() override {
+    if (owner_ && owner_->armed_) owner_->draw_now();
+  }
+  FrontEnd* owner_;
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Frames whose swap intervals tell whether the driver really waits for the display.
+constexpr std::size_t kVsyncProbeFrames = 30;
+
+}  // namespace
+
+FrontEnd::FrontEnd(Engine& engine) : engine_(engine) {}
+
+FrontEnd::~FrontEnd() { close(); }
+
+bool FrontEnd::open(const FrontEndOptions& options, std::string* error) {
+  close();
+  options_ = options;
+  if (!window_.open(options.window, error)) return false;
+  if (!renderer_.init(error)) {
+    window_.close();
+    return false;
+  }
+  ui_ = std::make_unique<UiDrawer>();
+  ui_ready_ = ui_->init(window_.window(), window_.context(), options.font.string(), window_.api());
+  if (!ui_ready_) log::error("desktop: the UI drawer did not start; the game's screens will not show");
+  if (options.audio) {
+    audio_ = std::make_unique<MixerAudio>();
+    audio_open_ = audio_->open();
+    if (audio_open_) audio_->attach(engine_);
+    else log::warning("desktop: no audio device; the game runs silent");
+  }
+  install_render(engine_);
+  if (!pass_) pass_ = &engine_.add_system<RenderPass>(this);
+  pass_->owner_ = this;
+  sleep_pacing_ = options.paced && !window_.vsync_requested();
+  follow_drawable_size();
+  return true;
+}
+
+void FrontEnd::close() {
+  if (pass_) pass_->owner_ = nullptr;
+  // The engine outlives us: its audio must stop talking to a mixer that is about to close.
+  if (audio_open_)
+    if (auto* audio = engine_.system<AudioSystem>()) audio->set_backend(nullptr);
+  if (audio_) audio_->close();
+  audio_.reset();
+  audio_open_ = false;
+  if (ui_ && ui_ready_) ui_->shutdown();
+  ui_.reset();
+  ui_ready_ = false;
+  if (renderer_.ready()) renderer_.shutdown();
+  window_.close();
+}
+
+void FrontEnd::follow_drawable_size() {
+  int w = 0, h = 0;
+  window_.drawable_size(w, h);
+  if (w <= 0 || h <= 0) return;  // minimised: keep the last size
+  width_ = w;
+  height_ = h;
+  if (auto* screen = engine_.system<Screen>(); screen && (screen->width() != w || screen->height() != h))
+    screen->set_size(w, h);
+}
+
+static std::vector<double> g3, gui;
+void FrontEnd::draw_now() {
+  auto a = std::chrono::steady_clock::now();
+  renderer_.draw(engine_, width_, height_);
+  glFinish();
+  auto b = std::chrono::steady_clock::now();
+  if (ui_ready_) ui_->draw(engine_, width_, height_);
+  glFinish();
+  auto c = std::chrono::steady_clock::now();
+  if (renderer_.counts().sprite_vertices > 30) { g3.push_back(std::chrono::duration<double>(b-a).count()*1000); gui.push_back(std::chrono::duration<double>(c-b).count()*1000); }
+  if (g3.size() == 60) fprintf(stderr, "3d med %.1f p95 %.1f ui med %.1f p95 %.1f\n", percentile(g3,0.5), percentile(g3,0.95), percentile(gui,0.5), percentile(gui,0.95));
+}
+
+bool FrontEnd::pump_events() {
+  SDL_Event ev;
+  int window_w = 0, window_h = 0;
+  SDL_GetWindowSize(window_.window(), &window_w, &window_h);
+  while (SDL_PollEvent(&ev)) {
+    if (ev.type == SDL_QUIT || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE)) {
+      closed_by_player_ = true;
+      continue;
+    }
+    if (options_.player_input) feed_event(engine_, ev, window_h, window_w, width_, height_);
+  }
+  return !closed_by_player_;
+}
+
+std::size_t FrontEnd::run(FrameDriver& driver) {
+  if (!window_.is_open()) return 0;
+  const double period = 1.0 / std::max(1, window_.refresh_rate());
+  const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+  std::vector<double> swap_gaps;  // probe of the driver's vsync
+  Clock::time_point last_start = Clock::now() - step, last_shown = Clock::now(), last_swap = last_shown;
+  Clock::time_point deadline = Clock::now() + step;
+  std::size_t shown = 0;
+  for (;;) {
+    const Clock::time_point start = Clock::now();
+    if (!pump_events() || !driver.before_frame()) break;
+    follow_drawable_size();
+    armed_ = true;
+    driver.frame(seconds(start - last_start));
+    armed_ = false;
+    last_start = start;
+    const bool go_on = driver.after_frame(*this);
+    window_.swap();
+    const Clock::time_point swapped = Clock::now();
+
+    if (options_.paced && !sleep_pacing_ && swap_gaps.size() < kVsyncProbeFrames) {
+      swap_gaps.push_back(seconds(swapped - last_swap));
+      if (swap_gaps.size() == kVsyncProbeFrames && percentile(swap_gaps, 0.5) < period * 0.6) {
+        sleep_pacing_ = true;
+        deadline = swapped + step;
+        log::info("desktop: swaps do not wait for the display; frames are paced by sleeping");
+      }
+    }
+    last_swap = swapped;
+    if (sleep_pacing_) {
+      const Clock::time_point now = Clock::now();
+      if (deadline > now) std::this_thread::sleep_until(deadline);
+      // Behind by more than a frame: start the rhythm again instead of rushing to catch up.
+      deadline = std::max(deadline + step, Clock::now());
+    }
+    const Clock::time_point presented = Clock::now();
+    stats_.add(seconds(presented - last_shown), seconds(swapped - start));
+    last_shown = presented;
+    if (++shown == 1) stats_.first_frame_presented();
+    if (!go_on) break;
+  }
+  return shown;
+}
+
+bool FrontEnd::save_screenshot(const std::filesystem::path& file, std::string* error) {
+  return write_png(file, width_, height_, read_pixels(width_, height_), error);
+}
+
+}  // namespace platform::desktop

@@ -1,0 +1,65 @@
+#pragma once
+// The engine's voices played through SDL2_mixer: every clip becomes one mixer chunk (made once and
+// kept), one-shots take free channels so they overlap, loops repeat until stopped.
+//
+// Long clips render their samples on first use (music: about 0.15-0.25 s each in a debug build),
+// so they are prepared on a worker thread: the clip library's sounds start preparing when the
+// mixer is attached, and a voice whose clip is not ready yet starts as soon as it is (checked each
+// frame). Short clips are made on the spot.
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_system.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+class Engine;
+}
+
+namespace platform::desktop {
+
+namespace detail {
+struct MixerState;
+}
+
+// Clips this long or shorter, already rendered, are made into chunks at once on the main thread.
+inline constexpr double kMakeAtOnceSeconds = 5.0;
+
+// The clip as the mixer takes it: 16-bit signed stereo at 44.1 kHz, interleaved (a mono clip is
+// put on both sides).
+std::vector<std::int16_t> chunk_samples(const AudioClip& clip);
+
+class MixerAudio {
+ public:
+  static constexpr int kFrequency = 44100;
+  static constexpr int kChannels = 64;
+
+  MixerAudio();
+  ~MixerAudio();
+  MixerAudio(const MixerAudio&) = delete;
+  MixerAudio& operator=(const MixerAudio&) = delete;
+
+  // Starts SDL's audio and the mixer. False with a warning logged when there is no audio device:
+  // the game then runs silent.
+  bool open();
+  bool is_open() const;
+  // Plays the engine's voices from now on, and starts preparing the clip library's sounds. Call it
+  // while setting up, not from inside a frame.
+  void attach(Engine& engine);
+  // Stops every sound, frees the chunks and closes the mixer; the engine's voices go silent.
+  void close();
+
+  // For checks: the mixer channel a voice sounds on (-1 when none, or not started yet), whether a
+  // clip's chunk is made, and how many are.
+  int channel_of(VoiceId voice) const;
+  bool prepared(const AudioClip& clip) const;
+  std::size_t chunk_count() const;
+  // Blocks until the worker has nothing left to prepare (or the timeout passes).
+  bool wait_prepared(double timeout_seconds) const;
+
+ private:
+  std::shared_ptr<detail::MixerState> state_;
+};
+
+}  // namespace platform::desktop

@@ -1,0 +1,435 @@
+#include "platform/desktop/scene_renderer.h"
+
+#include "platform/desktop/gl_program.h"
+#include "platform/desktop/procedural_textures.h"
+#include "platform/desktop/scene_shaders.h"
+#include "platform/device/log.h"
+#include "platform/engine/object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/trail_renderer.h"
+
+#include <fmt/format.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace platform::desktop {
+
+namespace {
+
+// Mip levels are halved on the CPU: glGenerateMipmap would have a software driver build and run
+// a blit shader for it, which costs far more at start-up than these few small images.
+GLuint upload_texture(const Image& img) {
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  Image level = img;
+  for (GLint mip = 0;; ++mip) {
+    glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 level.rgba.data());
+    if (level.width == 1 && level.height == 1) break;
+    Image half;
+    half.width = std::max(1, level.width / 2);
+    half.height = std::max(1, level.height / 2);
+    half.rgba.resize(static_cast<std::size_t>(4 * half.width * half.height));
+    for (int y = 0; y < half.height; ++y)
+      for (int x = 0; x < half.width; ++x)
+        for (int c = 0; c < 4; ++c) {
+          int total = 0;
+          for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx) {
+              const int sx = std::min(2 * x + dx, level.width - 1), sy = std::min(2 * y + dy, level.height - 1);
+              total += level.rgba[static_cast<std::size_t>(4 * (sy * level.width + sx) + c)];
+            }
+          const auto i = static_cast<std::size_t>(4 * (y * half.width + x) + c);
+          half.rgba[i] = static_cast<std::uint8_t>((total + 2) / 4);
+        }
+    level = std::move(half);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return tex;
+}
+
+void set_vec3(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
+
+// Surface feel by shape: grain on boxes and cylinders, leafy variation on big spheres (tree
+// crowns), a glossy finish on small ones (balls).
+struct Finish {
+  float noise, specular, shininess;
+  bool edges;
+};
+
+Finish finish_of(const MeshRenderer& r, const Vec3& scale) {
+  switch (r.mesh->shape) {
+    case MeshShape::box: return {0.07f, 0.1f, 16, true};
+    case MeshShape::cylinder: return {0.05f, 0.15f, 20, false};
+    case MeshShape::sphere:
+      if (std::max({scale.x, scale.y, scale.z}) > 0.6f) return {0.12f, 0.05f, 8, false};
+      return {0.0f, 0.6f, 60, false};
+    case MeshShape::plane:
+    case MeshShape::custom: return {0.06f, 0.08f, 16, false};
+  }
+  return {0, 0.1f, 16, false};
+}
+
+}  // namespace
+
+// GL objects go with their context; shutdown() frees them while it is still current.
+SceneRenderer::~SceneRenderer() = default;
+
+bool SceneRenderer::init(std::string* error) {
+  const GlApi api = current_api();
+  sky_program_ = build_program("sky", shaders::kSkyVertex, shaders::kSkyFragment, api, error);
+  sprite_program_ = build_program("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, api, error);
+  // The plain lit variant is what most of a course uses: a failure shows here rather than mid-game.
+  if (!sky_program_ || !sprite_program_ || !mesh_program(kLit, error)) {
+    if (error && error->empty()) *error = "the mesh shader did not build";
+    shutdown();
+    return false;
+  }
+  sky_inv_view_proj_ = glGetUniformLocation(sky_program_, "u_inv_view_proj");
+  sky_zenith_ = glGetUniformLocation(sky_program_, "u_zenith");
+  sky_horizon_ = glGetUniformLocation(sky_program_, "u_horizon");
+  sprite_view_proj_ = glGetUniformLocation(sprite_program_, "u_view_proj");
+
+  glGenVertexArrays(1, &empty_vao_);
+  glGenVertexArrays(1, &sprite_vao_);
+  glGenBuffers(1, &sprite_vbo_);
+  glBindVertexArray(sprite_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
+  constexpr auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, shape)));
+  glBindVertexArray(0);
+
+  noise_texture_ = upload_texture(noise_texture());
+  return true;
+}
+
+bool SceneRenderer::prepare_all(std::string* error) {
+  for (int features = 0; features < kVariants; ++features)
+    if (!mesh_program(features, error)) return false;
+  return true;
+}
+
+SceneRenderer::MeshProgram* SceneRenderer::mesh_program(int features, std::string* error) {
+  MeshProgram& p = mesh_programs_[features];
+  if (p.id) return &p;
+  if (p.failed) {
+    if (error) *error = fmt::format("mesh shader variant {} did not build (see the log)", features);
+    return nullptr;
+  }
+  std::string defines;
+  for (const auto& [bit, name] : {std::pair{kLit, "LIT"}, {kStripes, "STRIPES"}, {kChecker, "CHECKER"},
+                                  {kGrain, "GRAIN"}, {kEdges, "EDGES"}})
+    if (features & bit) defines += fmt::format("#define {} 1\n", name);
+  std::string why;
+  p.id = build_program("mesh", shaders::kMeshVertex, defines + shaders::kMeshFragment, current_api(), &why);
+  if (!p.id) {
+    p.failed = true;
+    log::error("desktop: {} (variant{})", why, defines.empty() ? " plain" : ":\n" + defines);
+    if (error) *error = why;
+    return nullptr;
+  }
+  const auto u = [&p](const char* name) { return glGetUniformLocation(p.id, name); };
+  p.u = {u("u_model"),     u("u_view_proj"),  u("u_normal_matrix"), u("u_scale"),         u("u_color"),
+         u("u_noise_tex"), u("u_tex_scale"),  u("u_tex_offset"),    u("u_noise"),         u("u_shininess"),
+         u("u_specular"),  u("u_sun_dir"),    u("u_sun_color"),     u("u_sky_ambient"),   u("u_ground_ambient"),
+         u("u_eye"),       u("u_forward"),    u("u_fog_color"),     u("u_fog")};
+  return &p;
+}
+
+void SceneRenderer::shutdown() {
+  for (auto& [key, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  meshes_.clear();
+  if (noise_texture_) glDeleteTextures(1, &noise_texture_);
+  if (sprite_vbo_) glDeleteBuffers(1, &sprite_vbo_);
+  if (sprite_vao_) glDeleteVertexArrays(1, &sprite_vao_);
+  if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
+  for (MeshProgram& p : mesh_programs_) {
+    if (p.id) glDeleteProgram(p.id);
+    p = {};
+  }
+  for (GLuint* p : {&sky_program_, &sprite_program_})
+    if (*p) glDeleteProgram(*p);
+  sky_program_ = sprite_program_ = 0;
+  noise_texture_ = sprite_vbo_ = sprite_vao_ = empty_vao_ = 0;
+}
+
+const SceneRenderer::GpuMesh& SceneRenderer::gpu_mesh(const std::shared_ptr<const Mesh>& mesh) {
+  auto it = meshes_.find(mesh.get());
+  // A dead mesh's address can come back for a new one: the weak owner tells them apart.
+  if (it != meshes_.end() && it->second.owner.lock() == mesh) return it->second;
+  GpuMesh g;
+  if (it != meshes_.end()) g = it->second;
+  else {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+  }
+  g.owner = mesh;
+  std::vector<float> data;
+  data.reserve(mesh->positions.size() * 6);
+  for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+    const Vec3 p = mesh->positions[i];
+    const Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : Vec3(0, 1, 0);
+    data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+               mesh->indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+  g.index_count = static_cast<GLsizei>(mesh->indices.size());
+  return meshes_[mesh.get()] = g;
+}
+
+void SceneRenderer::forget_dead_meshes() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (!it->second.owner.expired()) {
+      ++it;
+      continue;
+    }
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    it = meshes_.erase(it);
+  }
+}
+
+int SceneRenderer::pattern_feature(const Material& m) {
+  if (!m.texture.empty() && told_.insert("texture " + m.texture).second)
+    log::warning("desktop: no image for texture \"{}\" (the game ships none); drawn in its colour", m.texture);
+  if (m.pattern == "stripes") return kStripes;
+  if (m.pattern == "checker") return kChecker;
+  if (!m.pattern.empty() && told_.insert("pattern " + m.pattern).second)
+    log::warning("desktop: no pattern \"{}\" (known: \"stripes\", \"checker\"); drawn plain", m.pattern);
+  return 0;
+}
+
+void SceneRenderer::draw_sky(const Mat4& view_proj) {
+  // At the far plane, so only where no mesh was drawn.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(sky_program_);
+  current_program_ = sky_program_;
+  const Mat4 inv = glm::inverse(view_proj);
+  glUniformMatrix4fv(sky_inv_view_proj_, 1, GL_FALSE, glm::value_ptr(inv));
+  set_vec3(sky_zenith_, Vec3(lighting.zenith));
+  set_vec3(sky_horizon_, Vec3(lighting.horizon));
+  glBindVertexArray(empty_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::draw_mesh(const Item& item, const Mat4& view_proj, const Vec3& eye, const Vec3& forward) {
+  const MeshRenderer& r = *item.renderer;
+  const Material& m = r.material;
+  const Vec3 scale = r.transform().lossy_scale();
+  const Finish f = finish_of(r, glm::abs(scale));
+  const int pattern = pattern_feature(m);
+  int features = pattern;
+  // Grain and edges stay on plain surfaces (walls, blocks, trees): the patterned lawns are the
+  // largest areas on screen and read well without them.
+  if (!m.unlit) features |= kLit | (!pattern && f.noise > 0 ? kGrain : 0) | (!pattern && f.edges ? kEdges : 0);
+  MeshProgram* p = mesh_program(features);
+  if (!p) return;
+  const GpuMesh& g = gpu_mesh(r.mesh);
+  if (g.index_count == 0) return;
+  if (current_program_ != p->id) {
+    glUseProgram(p->id);
+    current_program_ = p->id;
+  }
+  const MeshUniforms& u = p->u;
+  if (p->frame != frames_) {
+    p->frame = frames_;
+    glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+    set_vec3(u.sun_dir, glm::normalize(lighting.sun_direction));
+    set_vec3(u.sun_color, lighting.sun_color);
+    set_vec3(u.sky_ambient, lighting.sky_ambient);
+    set_vec3(u.ground_ambient, lighting.ground_ambient);
+    set_vec3(u.eye, eye);
+    set_vec3(u.forward, forward);
+    set_vec3(u.fog_color, Vec3(lighting.horizon));
+    glUniform2f(u.fog, lighting.fog_start, 1.0f / std::max(lighting.fog_end - lighting.fog_start, 1e-3f));
+    glUniform1i(u.noise_tex, 0);
+  }
+  glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
+  glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal));
+  set_vec3(u.scale, scale);
+  glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
+  glUniform2f(u.tex_scale, m.texture_scale.x, m.texture_scale.y);
+  const Vec2 offset = m.main_texture_offset();
+  glUniform2f(u.tex_offset, offset.x, offset.y);
+  glUniform1f(u.noise, f.noise);
+  glUniform1f(u.shininess, f.shininess);
+  glUniform1f(u.specular, f.specular);
+  // A mirrored transform turns the winding inside out.
+  const bool mirrored = glm::determinant(glm::mat3(item.model)) < 0;
+  glFrontFace(mirrored ? GL_CCW : GL_CW);
+  glBindVertexArray(g.vao);
+  glDrawElements(GL_TRIANGLES, g.index_count, GL_UNSIGNED_INT, nullptr);
+}
+
+void SceneRenderer::collect_shadows(Engine& engine) {
+  PhysicsWorld* world = engine.system<PhysicsWorld>();
+  if (!world) return;
+  for (SphereCollider* sphere : engine.find_objects_of_type<SphereCollider>()) {
+    if (!sphere->enabled() || sphere->is_trigger()) continue;
+    const Rigidbody* body = sphere->attached_rigidbody();
+    if (!body || body->is_kinematic()) continue;
+    const Vec3 s = glm::abs(sphere->transform().lossy_scale());
+    const float radius = sphere->radius() * std::max({s.x, s.y, s.z});
+    const Vec3 centre = sphere->transform().transform_point(sphere->center());
+    // What the ball could land on: the layers it collides with, seen from just under it.
+    const int layer = sphere->object().layer();
+    LayerMask mask = 0;
+    for (int l = 0; l < Layers::kCount; ++l)
+      if (world->layers_collide(layer, l)) mask |= Layers::bit(l);
+    mask &= Layers::kDefaultRaycast;
+    // From the centre: a ray that starts inside a convex shape does not see it, and one that starts
+    // under the ball would miss a floor the ball sinks into by a hair.
+    const Vec3 down(0, -1, 0);
+    const auto hit = world->raycast({centre, down}, 8.0f, mask, false);
+    if (!hit) continue;
+    const float height = std::max(0.0f, hit->distance - radius);  // from the ball's underside
+    const float fade = clamp01(1.0f - height / 2.5f);
+    if (fade <= 0) continue;
+    const float size = radius * (1.5f + height * 0.6f);
+    const Vec3 n = glm::normalize(hit->normal);
+    const Vec3 t = glm::normalize(glm::cross(std::abs(n.z) < 0.9f ? Vec3(0, 0, 1) : Vec3(1, 0, 0), n));
+    const Vec3 b = glm::cross(n, t);
+    append_quad(sprites_, hit->point + n * 0.004f, t * size, b * size, {0, 0, 0, 0.55f * fade}, SoftEdge::round);
+    ++counts_.shadows;
+  }
+}
+
+void SceneRenderer::draw_sprites(const Mat4& view_proj) {
+  if (sprites_.empty()) return;
+  glUseProgram(sprite_program_);
+  current_program_ = sprite_program_;
+  glUniformMatrix4fv(sprite_view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));
+  glBindVertexArray(sprite_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites_.size() * sizeof(SpriteVertex)), sprites_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites_.size()));
+  counts_.sprite_vertices += static_cast<int>(sprites_.size());
+  sprites_.clear();
+}
+
+void SceneRenderer::draw(Engine& engine, int width, int height) {
+  counts_ = {};
+  if (!ready() || width <= 0 || height <= 0) return;
+  if (++frames_ % 120 == 0) forget_dead_meshes();
+
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  // No colour clear: the sky covers every pixel the meshes leave.
+  glClear(GL_DEPTH_BUFFER_BIT);
+  current_program_ = 0;
+
+  const Camera* camera = Camera::main(engine);
+  if (!camera || camera->target_texture) {
+    // No view to draw: the sky straight on, so the UI still has a calm backdrop.
+    draw_sky(glm::perspective(1.0f, static_cast<float>(width) / static_cast<float>(height), 0.3f, 100.0f));
+    return;
+  }
+  counts_.camera = true;
+  const Mat4 view_proj = camera->projection_matrix() * camera->view_matrix();
+  const Vec3 eye = camera->transform().position();
+  const Vec3 forward = camera->transform().forward();
+
+  opaque_.clear();
+  translucent_.clear();
+  for (const MeshRenderer* r : engine.find_objects_of_type<MeshRenderer>()) {
+    if (!r->visible() || r->mesh->indices.empty()) continue;
+    const Mat4 model = r->transform().local_to_world();
+    const Vec3 at(model[3]);
+    Item item{r, model, glm::dot(at - eye, forward)};
+    (r->material.color.a < 0.999f ? translucent_ : opaque_).push_back(item);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, noise_texture_);
+  // Near to far, so hidden pixels fail the depth test before they are shaded; then the sky fills
+  // what is left at the far plane.
+  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
+  for (const Item& item : opaque_) draw_mesh(item, view_proj, eye, forward);
+  counts_.meshes = static_cast<int>(opaque_.size());
+  draw_sky(view_proj);
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  collect_shadows(engine);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -2);
+  draw_sprites(view_proj);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+
+  if (!translucent_.empty()) {
+    std::sort(translucent_.begin(), translucent_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    glEnable(GL_CULL_FACE);
+    for (const Item& item : translucent_) draw_mesh(item, view_proj, eye, forward);
+    counts_.translucent_meshes = static_cast<int>(translucent_.size());
+    glDisable(GL_CULL_FACE);
+  }
+
+  const double now = engine.time().time();
+  for (const TrailRenderer* t : engine.find_objects_of_type<TrailRenderer>())
+    append_trail(sprites_, *t, now, t->transform().position(), eye);
+  for (const LineRenderer* l : engine.find_objects_of_type<LineRenderer>()) append_line(sprites_, *l, eye);
+  const Vec3 cam_right = camera->transform().right(), cam_up = camera->transform().up();
+  for (const ParticleSystem* ps : engine.find_objects_of_type<ParticleSystem>()) {
+    if (!ps->is_active_and_enabled()) continue;
+    for (const Particle& p : live_particles(*ps, ps->transform().position(), ps->transform().rotation())) {
+      append_quad(sprites_, p.position, cam_right * p.size, cam_up * p.size, p.color, SoftEdge::round);
+      ++counts_.particles;
+    }
+  }
+  draw_sprites(view_proj);
+
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glFrontFace(GL_CCW);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+}  // namespace platform::desktop

@@ -1,0 +1,119 @@
+#pragma once
+// Draws the 3D world of an engine from its main camera: a sky gradient, every mesh renderer lit by
+// a sun, an ambient sky and a little specular (stripes or checker on patterned materials, a faint
+// grain on plain ones, darkened edges on boxes so walls read at a glance), soft blob shadows under
+// moving balls, then the see-through things: translucent meshes back to front, trails, line
+// renderers and particles. Needs a current GL 3.3 core or ES 3.0 context.
+#include "platform/desktop/sprite_geometry.h"
+#include "platform/engine/engine.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace platform {
+class Camera;
+class MeshRenderer;
+}  // namespace platform
+
+namespace platform::desktop {
+
+struct SceneLighting {
+  Vec3 sun_direction = glm::normalize(Vec3(0.5f, 0.75f, 0.42f));  // towards the sun
+  Vec3 sun_color{0.62f, 0.58f, 0.5f};
+  Vec3 sky_ambient{0.56f, 0.6f, 0.68f};
+  Vec3 ground_ambient{0.36f, 0.34f, 0.3f};
+  Color zenith{0.30f, 0.52f, 0.86f, 1};
+  Color horizon{0.80f, 0.88f, 0.96f, 1};
+  float fog_start = 22;
+  float fog_end = 75;
+};
+
+// What the last frame drew.
+struct DrawCounts {
+  int meshes = 0;
+  int translucent_meshes = 0;
+  int shadows = 0;
+  int sprite_vertices = 0;
+  int particles = 0;
+  bool camera = false;
+};
+
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Compiles the shaders and makes the textures; false with the reason in *error.
+  bool init(std::string* error);
+  // Frees what init made; the context must still be current.
+  void shutdown();
+  bool ready() const { return sky_program_ != 0; }
+  // Builds every variant of the mesh shader now (they are otherwise built when first drawn);
+  // false with the first failure in *error. For checks, and for warming up before a level shows.
+  bool prepare_all(std::string* error);
+
+  // The view of the engine's main camera into the current framebuffer (0, 0, width, height).
+  // Without a main camera only the sky is drawn.
+  void draw(Engine& engine, int width, int height);
+
+  SceneLighting lighting;
+  const DrawCounts& counts() const { return counts_; }
+
+ private:
+  struct GpuMesh {
+    std::weak_ptr<const Mesh> owner;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei index_count = 0;
+  };
+  struct MeshUniforms {
+    GLint model, view_proj, normal_matrix, scale, color, noise_tex, tex_scale, tex_offset, noise, shininess, specular,
+        sun_dir, sun_color, sky_ambient, ground_ambient, eye, forward, fog_color, fog;
+  };
+  // One compiled variant of the mesh shader (see scene_shaders.h), made when first needed.
+  enum Feature { kLit = 1, kStripes = 2, kChecker = 4, kGrain = 8, kEdges = 16, kVariants = 32 };
+  struct MeshProgram {
+    GLuint id = 0;
+    MeshUniforms u{};
+    int frame = -1;  // the frame whose camera and light it was given last
+    bool failed = false;
+  };
+  struct Item {
+    const MeshRenderer* renderer;
+    Mat4 model;
+    float depth;  // along the view, for sorting the translucent ones
+  };
+
+  MeshProgram* mesh_program(int features, std::string* error = nullptr);
+  const GpuMesh& gpu_mesh(const std::shared_ptr<const Mesh>& mesh);
+  void forget_dead_meshes();
+  int pattern_feature(const Material& material);
+  void draw_sky(const Mat4& view_proj);
+  void draw_mesh(const Item& item, const Mat4& view_proj, const Vec3& eye, const Vec3& forward);
+  void collect_shadows(Engine& engine);
+  void draw_sprites(const Mat4& view_proj);
+
+  MeshProgram mesh_programs_[kVariants];
+  GLuint sky_program_ = 0, sprite_program_ = 0;
+  GLuint current_program_ = 0;
+  GLint sky_inv_view_proj_ = -1, sky_zenith_ = -1, sky_horizon_ = -1;
+  GLint sprite_view_proj_ = -1;
+  GLuint empty_vao_ = 0, sprite_vao_ = 0, sprite_vbo_ = 0;
+  GLuint noise_texture_ = 0;
+  std::unordered_set<std::string> told_;  // unknown patterns and textures, each logged once
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::vector<Item> opaque_, translucent_;
+  std::vector<SpriteVertex> sprites_;
+  DrawCounts counts_;
+  int frames_ = 0;
+};
+
+}  // namespace platform::desktop

@@ -1,0 +1,109 @@
+#include "platform/desktop/ui_drawer.h"
+
+#include "platform/device/log.h"
+#include "platform/engine/engine.h"
+
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace platform::desktop {
+
+namespace {
+
+const char* glsl_version(GlApi api) { return api == GlApi::es30 ? "#version 300 es" : "#version 330 core"; }
+
+}  // namespace
+
+std::optional<std::string> find_ui_font(const std::string& path) {
+  if (std::ifstream(path, std::ios::binary).good()) return path;
+  log::error("UI font not found at {}: install the package fonts-dejavu-core (sudo apt-get install fonts-dejavu-core)",
+             path);
+  return std::nullopt;
+}
+
+std::string bold_font_beside(const std::string& path) {
+  const auto dot = path.rfind(".ttf");
+  if (dot == std::string::npos) return {};
+  return path.substr(0, dot) + "-Bold.ttf";
+}
+
+UiDrawer::~UiDrawer() { shutdown(); }
+
+bool UiDrawer::init(SDL_Window* window, SDL_GLContext context, const std::string& font_path, GlApi api) {
+  shutdown();
+  // The font first: it is the one thing a user can fix, and it needs no GL.
+  if (!std::ifstream(font_path, std::ios::binary).good()) {
+    log::error("UI drawer: cannot read the font {} (install fonts-dejavu-core)", font_path);
+    return false;
+  }
+  if (!window || !context) {
+    log::error("UI drawer: no window or GL context to draw in");
+    return false;
+  }
+  IMGUI_CHECKVERSION();
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  context_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no imgui.ini next to the game
+  io.LogFilename = nullptr;
+
+  std::string error;
+  UiFonts fonts = add_ui_fonts(*io.Fonts, font_path, bold_font_beside(font_path), &error);
+  if (fonts.regular.empty()) {
+    log::error("UI drawer: {}", error);
+    ImGui::DestroyContext(context_);
+    context_ = nullptr;
+    ImGui::SetCurrentContext(previous);
+    return false;
+  }
+  if (!ImGui_ImplOpenGL3_Init(glsl_version(api))) {
+    log::error("UI drawer: ImGui's OpenGL 3 backend did not start ({})", glsl_version(api));
+    ImGui::DestroyContext(context_);
+    context_ = nullptr;
+    ImGui::SetCurrentContext(previous);
+    return false;
+  }
+  backend_ = true;
+  painter_ = std::make_unique<UiPainter>(std::move(fonts));
+  last_ticks_ = SDL_GetTicks64();
+  log::info("UI drawer ready: {}, font {}", glsl_version(api), font_path);
+  return true;
+}
+
+void UiDrawer::set_texture_lookup(std::function<ImTextureID(const RenderTexture&)> lookup) {
+  if (painter_) painter_->texture_for = std::move(lookup);
+}
+
+void UiDrawer::draw(Engine& engine, int width, int height) {
+  if (!context_ || width <= 0 || height <= 0) return;
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+  io.DisplayFramebufferScale = ImVec2(1, 1);
+  const Uint64 now = SDL_GetTicks64();
+  io.DeltaTime = std::max(1e-4f, static_cast<float>(now - last_ticks_) / 1000.0f);
+  last_ticks_ = now;
+
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  painter_->paint(engine, *ImGui::GetForegroundDrawList(), {static_cast<float>(width), static_cast<float>(height)},
+                  engine.time().unscaled_time());
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void UiDrawer::shutdown() {
+  if (!context_) return;
+  ImGui::SetCurrentContext(context_);
+  if (backend_) ImGui_ImplOpenGL3_Shutdown();
+  backend_ = false;
+  ImGui::DestroyContext(context_);
+  context_ = nullptr;
+  painter_.reset();
+}
+
+}  // namespace platform::desktop

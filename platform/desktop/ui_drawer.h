@@ -1,0 +1,57 @@
+#pragma once
+// Draws the engine's UI tree over the 3D view with Dear ImGui's draw lists and its OpenGL 3
+// backend, in the window's own GL context. ImGui is only a painter here: it gets no events, and
+// buttons answer to the engine's pointer router (see ui_painter.h).
+#include "platform/desktop/gl_window.h"
+#include "platform/desktop/ui_painter.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+struct ImGuiContext;
+
+namespace platform {
+class Engine;
+}
+
+namespace platform::desktop {
+
+inline constexpr const char* kUiFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The UI font on this machine, or nothing with an error logged that names the path looked at and
+// the package that provides it.
+std::optional<std::string> find_ui_font(const std::string& path = kUiFontPath);
+// The bold face next to a regular font file ("X.ttf" -> "X-Bold.ttf"), whether or not it exists.
+std::string bold_font_beside(const std::string& path);
+
+class UiDrawer {
+ public:
+  UiDrawer() = default;
+  ~UiDrawer();
+  UiDrawer(const UiDrawer&) = delete;
+  UiDrawer& operator=(const UiDrawer&) = delete;
+
+  // Once, after the GL context exists and is current. False with an error logged (naming the
+  // path for a missing font) when it cannot draw; nothing is left set up then.
+  bool init(SDL_Window* window, SDL_GLContext context, const std::string& font_path, GlApi api = GlApi::core33);
+  bool ready() const { return context_ != nullptr; }
+
+  // Each frame after the 3D pass, in the same context; draws over what is there, never clears.
+  // width and height are the drawable's pixels.
+  void draw(Engine& engine, int width, int height);
+  void shutdown();
+
+  // Hands raw images the textures the renderer draws render textures into.
+  void set_texture_lookup(std::function<ImTextureID(const RenderTexture&)> lookup);
+
+ private:
+  ImGuiContext* context_ = nullptr;
+  std::unique_ptr<UiPainter> painter_;
+  Uint64 last_ticks_ = 0;
+  bool backend_ = false;
+};
+
+}  // namespace platform::desktop

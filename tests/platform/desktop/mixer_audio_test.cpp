@@ -1,0 +1,163 @@
+// SDL2_mixer behind the engine's voices, on SDL's dummy audio driver (no sound card needed).
+#include "platform/audio/audio_source.h"
+#include "platform/audio/clip_library.h"
+#include "platform/desktop/mixer_audio.h"
+#include "platform/device/log.h"
+#include "platform/engine/headless.h"
+#include "platform/engine/object.h"
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+using namespace platform;
+using namespace platform::desktop;
+
+namespace {
+
+ClipPtr tone(std::string name, double seconds, int channels = 1) {
+  const auto frames = static_cast<std::size_t>(seconds * AudioClip::kSampleRate);
+  std::vector<float> s(frames * static_cast<std::size_t>(channels));
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = 0.25f * std::sin(static_cast<float>(i) * 0.05f);
+  return std::make_shared<AudioClip>(std::move(name), channels, std::move(s));
+}
+
+struct Mixer : testing::Test {
+  HeadlessRuntime rt;
+  Engine& e = rt.engine();
+  MixerAudio mixer;
+  AudioSource* source = nullptr;
+
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(mixer.open()) << SDL_GetError();
+    mixer.attach(e);
+    source = &e.create_object("speaker").add_component<AudioSource>();
+  }
+
+  const Voice* newest() const {
+    const auto& v = AudioSystem::of(e).voices();
+    return v.empty() ? nullptr : &v.back();
+  }
+};
+
+}  // namespace
+
+TEST(ChunkSamples, MonoGoesToBothSidesAsSixteenBit) {
+  const auto mono = std::make_shared<AudioClip>("m", 1, std::vector<float>{0.0f, 1.0f, -1.0f, 0.5f, 2.0f});
+  EXPECT_EQ(chunk_samples(*mono),
+            (std::vector<std::int16_t>{0, 0, 32767, 32767, -32767, -32767, 16384, 16384, 32767, 32767}));
+  const auto stereo = std::make_shared<AudioClip>("s", 2, std::vector<float>{0.25f, -0.25f, 1.0f, 0.0f});
+  EXPECT_EQ(chunk_samples(*stereo), (std::vector<std::int16_t>{8192, -8192, 32767, 0}));
+}
+
+TEST_F(Mixer, OneShotsOverlapOnTheirOwnChannels) {
+  const ClipPtr blip = tone("blip", 0.5);
+  source->play_one_shot(blip);
+  const VoiceId first = newest()->id;
+  source->play_one_shot(blip, 0.5f);
+  const VoiceId second = newest()->id;
+  const int a = mixer.channel_of(first);
+  const int b = mixer.channel_of(second);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(Mix_Playing(a));
+  EXPECT_TRUE(Mix_Playing(b));
+  EXPECT_EQ(Mix_Volume(b, -1), MIX_MAX_VOLUME / 2) << "the one-shot's volume scale";
+  EXPECT_EQ(Mix_Volume(a, -1), MIX_MAX_VOLUME);
+  EXPECT_TRUE(mixer.prepared(*blip)) << "one chunk for the clip, made at the first play";
+}
+
+TEST_F(Mixer, LoopsRepeatUntilStoppedAndFollowTheVolume) {
+  source->clip = tone("hum", 0.1);
+  source->loop = true;
+  source->set_volume(0.25f);
+  source->play();
+  const VoiceId id = newest()->id;
+  const int ch = mixer.channel_of(id);
+  ASSERT_GE(ch, 0);
+  EXPECT_EQ(Mix_Volume(ch, -1), 32);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // three times the clip's length
+  EXPECT_TRUE(Mix_Playing(ch));
+
+  source->set_volume(1);
+  EXPECT_EQ(Mix_Volume(ch, -1), MIX_MAX_VOLUME);
+  source->stop();
+  EXPECT_FALSE(Mix_Playing(ch));
+  EXPECT_EQ(mixer.channel_of(id), -1);
+}
+
+TEST_F(Mixer, HidingTheSourceSilencesItsVoices) {
+  source->clip = tone("music", 2);
+  source->loop = true;
+  source->play();
+  const int ch = mixer.channel_of(newest()->id);
+  ASSERT_GE(ch, 0);
+  source->object().set_active(false);
+  EXPECT_FALSE(Mix_Playing(ch));
+}
+
+TEST_F(Mixer, ALongClipRendersOffTheMainThreadAndStartsWhenReady) {
+  std::promise<void> go;
+  std::shared_future<void> released = go.get_future().share();
+  const std::size_t frames = 20 * AudioClip::kSampleRate;
+  auto slow = std::make_shared<AudioClip>("slow music", 1, frames, [released, frames] {
+    released.wait();  // as long as the test likes
+    return std::vector<float>(frames, 0.1f);
+  });
+  source->clip = slow;
+  source->loop = true;
+
+  source->play();  // returns although the clip's samples cannot exist before `go` is set
+  const VoiceId id = newest()->id;
+  EXPECT_EQ(mixer.channel_of(id), -1) << "not sounding before its samples exist";
+  rt.step();
+  EXPECT_EQ(mixer.channel_of(id), -1);
+
+  go.set_value();
+  ASSERT_TRUE(mixer.wait_prepared(30));
+  EXPECT_TRUE(mixer.prepared(*slow));
+  rt.step();  // the next frame starts it
+  const int ch = mixer.channel_of(id);
+  ASSERT_GE(ch, 0);
+  EXPECT_TRUE(Mix_Playing(ch));
+}
+
+TEST_F(Mixer, TheClipLibraryIsPreparedAhead) {
+  ASSERT_TRUE(mixer.wait_prepared(60));
+  for (std::string_view name : ClipLibrary::names()) {
+    const ClipPtr clip = ClipLibrary::shared().get(name);
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(mixer.prepared(*clip)) << name;
+  }
+  // music starts on the spot once prepared
+  source->clip = ClipLibrary::shared().get(clips::music_menu);
+  source->loop = true;
+  source->play();
+  EXPECT_GE(mixer.channel_of(newest()->id), 0);
+}
+
+TEST_F(Mixer, AfterCloseTheEnginesVoicesAreSilent) {
+  mixer.close();
+  EXPECT_FALSE(mixer.is_open());
+  source->play_one_shot(tone("late", 0.2));
+  EXPECT_EQ(mixer.channel_of(newest()->id), -1);
+  rt.step();
+}
+
+TEST(MixerOpen, NoDeviceMeansSilenceWithAWarning) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  log::clear_captured();
+  MixerAudio mixer;
+  EXPECT_FALSE(mixer.open());
+  EXPECT_EQ(log::count_containing("the game runs silent", log::Level::warning), 1u);
+  HeadlessRuntime rt;
+  mixer.attach(rt.engine());  // harmless: nothing is installed
+  EXPECT_EQ(AudioSystem::of(rt.engine()).backend(), nullptr);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
