@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
-#include <epoxy/gl.h>
-#include <cstdio>
 
 namespace platform::desktop {
 
@@ -92,17 +90,9 @@ void FrontEnd::follow_drawable_size() {
     screen->set_size(w, h);
 }
 
-static std::vector<double> g3, gui;
 void FrontEnd::draw_now() {
-  auto a = std::chrono::steady_clock::now();
   renderer_.draw(engine_, width_, height_);
-  glFinish();
-  auto b = std::chrono::steady_clock::now();
   if (ui_ready_) ui_->draw(engine_, width_, height_);
-  glFinish();
-  auto c = std::chrono::steady_clock::now();
-  if (renderer_.counts().sprite_vertices > 30) { g3.push_back(std::chrono::duration<double>(b-a).count()*1000); gui.push_back(std::chrono::duration<double>(c-b).count()*1000); }
-  if (g3.size() == 60) fprintf(stderr, "3d med %.1f p95 %.1f ui med %.1f p95 %.1f\n", percentile(g3,0.5), percentile(g3,0.95), percentile(gui,0.5), percentile(gui,0.95));
 }
 
 bool FrontEnd::pump_events() {
