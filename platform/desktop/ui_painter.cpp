@@ -364,7 +364,8 @@ UiFonts add_ui_fonts(ImFontAtlas& atlas, const std::string& path, const std::str
     return fonts;
   }
   ImFontConfig config;
-  config.OversampleH = 2;
+  config.OversampleH = 1;  // half the atlas memory; glyphs snap to whole pixels instead
+  config.PixelSnapH = true;
   config.OversampleV = 1;
   auto add = [&](const std::string& p, std::vector<ImFont*>& into) {
     for (float px : kUiFontPixels) {
