@@ -7,6 +7,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_input_system.h"
+#include "tests/platform/ui/ui_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,32 +15,14 @@ namespace desktop_test {
 
 using namespace platform;
 
-struct DesktopUiFixture : testing::Test {
-  HeadlessRuntime rt;
-  Engine& e = rt.engine();
-
+// The UI room's fixture, with the pointer router installed as the desktop front end has it.
+struct DesktopUiFixture : ui_test::UiFixture {
   void SetUp() override {
+    UiFixture::SetUp();
     install_ui(e);
-    e.system<Screen>()->set_size(1280, 720);
   }
 
-  Object& canvas(const char* name, int sort_order = 0) {
-    Object& o = e.create_object(name);
-    o.add_component<RectTransform>();
-    o.add_component<Canvas>().sort_order = sort_order;
-    return o;
-  }
-  // A rectangle whose pivot (its centre unless told) sits at `pos` from an anchor point of its parent.
-  Object& node(const char* name, Object& parent, Vec2 pos, Vec2 size, Vec2 anchor = Vec2(0.5f),
-               Vec2 pivot = Vec2(0.5f)) {
-    Object& o = e.create_object(name, &parent);
-    auto& rt = o.add_component<RectTransform>();
-    rt.anchor_min = rt.anchor_max = anchor;
-    rt.pivot = pivot;
-    rt.anchored_position = pos;
-    rt.size_delta = size;
-    return o;
-  }
+  Object& canvas(const char* name, int sort_order = 0) { return UiFixture::canvas(name, sort_order).object(); }
   Object& full(const char* name, Object& parent) {
     Object& o = e.create_object(name, &parent);
     o.add_component<RectTransform>().stretch();
