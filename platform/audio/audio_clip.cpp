@@ -19,11 +19,15 @@ AudioClip::AudioClip(std::string name, int channels, std::size_t frames, std::fu
   assert(render_);
 }
 
-void AudioClip::store(std::vector<float> samples) const {
+void AudioClip::tidy(std::vector<float>& samples) const {
   const std::size_t want = frames_ * static_cast<std::size_t>(channels_);
   assert(samples.size() == want);
   samples.resize(want, 0.0f);  // the length promised up front is the one that counts
   for (float& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+}
+
+void AudioClip::store(std::vector<float> samples) const {
+  tidy(samples);
   samples_ = std::move(samples);
   rendered_ = true;
 }
@@ -31,15 +35,18 @@ void AudioClip::store(std::vector<float> samples) const {
 bool AudioClip::rendered() const { return rendered_; }
 
 const std::vector<float>& AudioClip::samples() const {
-  std::call_once(once_, [this] {
-    store(render_());
-    render_ = nullptr;
-  });
+  std::call_once(once_, [this] { store(render_()); });
   return samples_;
 }
 
 std::vector<std::int16_t> AudioClip::to_int16() const {
-  const auto& in = samples();
+  // A clip nobody has rendered is rendered for this copy alone: a mixer keeps only its own.
+  std::vector<float> once;
+  if (!rendered_ && render_) {
+    once = render_();
+    tidy(once);
+  }
+  const auto& in = rendered_ || !render_ ? samples() : once;
   std::vector<std::int16_t> out(in.size());
   std::transform(in.begin(), in.end(), out.begin(),
                  [](float s) { return static_cast<std::int16_t>(std::lround(s * 32767.0f)); });

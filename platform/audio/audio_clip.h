@@ -34,17 +34,19 @@ class AudioClip {
   float at(std::size_t frame, int channel = 0) const {
     return samples()[frame * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(channel)];
   }
-  // Signed 16-bit interleaved copy, the format mixers take.
+  // Signed 16-bit interleaved copy, the format mixers take. A lazy clip not rendered yet is
+  // rendered for the copy only and stays unrendered, so its float samples are not held twice.
   std::vector<std::int16_t> to_int16() const;
   float peak() const;
 
  private:
+  void tidy(std::vector<float>& samples) const;
   void store(std::vector<float> samples) const;
 
   std::string name_;
   int channels_;
   std::size_t frames_;
-  mutable std::function<std::vector<float>()> render_;
+  std::function<std::vector<float>()> render_;  // never changed after construction: safe to call from any thread
   mutable std::once_flag once_;
   mutable std::vector<float> samples_;
   mutable std::atomic<bool> rendered_{false};

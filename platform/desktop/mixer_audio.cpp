@@ -20,11 +20,11 @@
 namespace platform::desktop {
 
 std::vector<std::int16_t> chunk_samples(const AudioClip& clip) {
-  const std::vector<std::int16_t> pcm = clip.to_int16();
-  if (clip.channels() == 2) return pcm;
-  std::vector<std::int16_t> stereo(pcm.size() * 2);
-  for (std::size_t i = 0; i < pcm.size(); ++i) stereo[2 * i] = stereo[2 * i + 1] = pcm[i];
-  return stereo;
+  std::vector<std::int16_t> pcm = clip.to_int16();
+  if (clip.channels() == 1) return pcm;
+  std::vector<std::int16_t> mono(pcm.size() / 2);
+  for (std::size_t i = 0; i < mono.size(); ++i) mono[i] = static_cast<std::int16_t>((pcm[2 * i] + pcm[2 * i + 1]) / 2);
+  return mono;
 }
 
 namespace detail {
@@ -241,7 +241,8 @@ bool MixerAudio::open() {
     return false;
   }
   // No changes allowed: SDL converts to whatever the device wants, so chunks are always this format.
-  if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+  // Mono, as every sound the game makes is: half the memory of stereo chunks.
+  if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
     log::warning("no audio device ({}): the game runs silent", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
@@ -251,7 +252,7 @@ bool MixerAudio::open() {
   state_->channel_voice.assign(static_cast<std::size_t>(std::max(channels, 1)), 0);
   state_->open = true;
   const char* driver = SDL_GetCurrentAudioDriver();
-  log::info("audio: SDL2_mixer at {} Hz stereo, {} channels ({})", kFrequency, channels, driver ? driver : "?");
+  log::info("audio: SDL2_mixer at {} Hz mono, {} channels ({})", kFrequency, channels, driver ? driver : "?");
   return true;
 }
 

@@ -26,8 +26,7 @@ struct MixerState;
 // Clips this long or shorter, already rendered, are made into chunks at once on the main thread.
 inline constexpr double kMakeAtOnceSeconds = 5.0;
 
-// The clip as the mixer takes it: 16-bit signed stereo at 44.1 kHz, interleaved (a mono clip is
-// put on both sides).
+// The clip as the mixer takes it: 16-bit signed mono at 44.1 kHz (a stereo clip is mixed down).
 std::vector<std::int16_t> chunk_samples(const AudioClip& clip);
 
 class MixerAudio {

@@ -4,7 +4,6 @@
 #include "platform/engine/engine.h"
 
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <fstream>
@@ -50,6 +49,7 @@ bool UiDrawer::init(SDL_Window* window, SDL_GLContext context, const std::string
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no imgui.ini next to the game
   io.LogFilename = nullptr;
+  io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;  // no empty rows kept in memory
 
   std::string error;
   UiFonts fonts = add_ui_fonts(*io.Fonts, font_path, bold_font_beside(font_path), &error);
@@ -60,14 +60,15 @@ bool UiDrawer::init(SDL_Window* window, SDL_GLContext context, const std::string
     ImGui::SetCurrentContext(previous);
     return false;
   }
-  if (!ImGui_ImplOpenGL3_Init(glsl_version(api))) {
-    log::error("UI drawer: ImGui's OpenGL 3 backend did not start ({})", glsl_version(api));
+  renderer_ = std::make_unique<UiGlRenderer>();
+  if (!renderer_->init(api, &error) || !renderer_->upload_fonts(*io.Fonts, &error)) {
+    log::error("UI drawer: {}", error);
+    renderer_.reset();
     ImGui::DestroyContext(context_);
     context_ = nullptr;
     ImGui::SetCurrentContext(previous);
     return false;
   }
-  backend_ = true;
   painter_ = std::make_unique<UiPainter>(std::move(fonts));
   last_ticks_ = SDL_GetTicks64();
   log::info("UI drawer ready: {}, font {}", glsl_version(api), font_path);
@@ -88,19 +89,17 @@ void UiDrawer::draw(Engine& engine, int width, int height) {
   io.DeltaTime = std::max(1e-4f, static_cast<float>(now - last_ticks_) / 1000.0f);
   last_ticks_ = now;
 
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   painter_->paint(engine, *ImGui::GetForegroundDrawList(), {static_cast<float>(width), static_cast<float>(height)},
                   engine.time().unscaled_time());
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  renderer_->render(*ImGui::GetDrawData(), width, height);
 }
 
 void UiDrawer::shutdown() {
   if (!context_) return;
   ImGui::SetCurrentContext(context_);
-  if (backend_) ImGui_ImplOpenGL3_Shutdown();
-  backend_ = false;
+  renderer_.reset();
   ImGui::DestroyContext(context_);
   context_ = nullptr;
   painter_.reset();

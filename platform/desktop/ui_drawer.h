@@ -1,8 +1,9 @@
 #pragma once
-// Draws the engine's UI tree over the 3D view with Dear ImGui's draw lists and its OpenGL 3
-// backend, in the window's own GL context. ImGui is only a painter here: it gets no events, and
+// Draws the engine's UI tree over the 3D view with Dear ImGui's draw lists, put on screen by our
+// own small GL renderer in the window's context. ImGui is only a painter here: it gets no events, and
 // buttons answer to the engine's pointer router (see ui_painter.h).
 #include "platform/desktop/gl_window.h"
+#include "platform/desktop/ui_gl_renderer.h"
 #include "platform/desktop/ui_painter.h"
 
 #include <SDL.h>
@@ -50,8 +51,8 @@ class UiDrawer {
  private:
   ImGuiContext* context_ = nullptr;
   std::unique_ptr<UiPainter> painter_;
+  std::unique_ptr<UiGlRenderer> renderer_;
   Uint64 last_ticks_ = 0;
-  bool backend_ = false;
 };
 
 }  // namespace platform::desktop

@@ -356,21 +356,42 @@ const ImFont* UiFonts::pick(float pixels, bool want_bold, bool* faked_bold) cons
   return set.back();
 }
 
+namespace {
+
+// The whole file in memory ImGui may free, or nothing.
+void* load_font_file(const std::string& path, int* size) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return nullptr;
+  const std::streamoff length = in.tellg();
+  if (length <= 0 || length > (1 << 30)) return nullptr;
+  in.seekg(0);
+  void* data = IM_ALLOC(static_cast<std::size_t>(length));
+  if (!in.read(static_cast<char*>(data), length)) {
+    IM_FREE(data);
+    return nullptr;
+  }
+  *size = static_cast<int>(length);
+  return data;
+}
+
+}  // namespace
+
 UiFonts add_ui_fonts(ImFontAtlas& atlas, const std::string& path, const std::string& bold_path, std::string* error) {
   UiFonts fonts;
-  auto readable = [](const std::string& p) { return !p.empty() && std::ifstream(p, std::ios::binary).good(); };
-  if (!readable(path)) {
-    if (error) *error = fmt::format("cannot read the UI font '{}'", path);
-    return fonts;
-  }
   ImFontConfig config;
   config.OversampleH = 1;  // half the atlas memory; glyphs snap to whole pixels instead
   config.PixelSnapH = true;
   config.OversampleV = 1;
+  // One copy of the file serves every size; the atlas frees it with the first size's input.
   auto add = [&](const std::string& p, std::vector<ImFont*>& into) {
+    int size = 0;
+    void* data = p.empty() ? nullptr : load_font_file(p, &size);
+    if (!data) return false;
     for (float px : kUiFontPixels) {
-      ImFont* f = atlas.AddFontFromFileTTF(p.c_str(), px, &config, kGlyphRanges);
+      config.FontDataOwnedByAtlas = into.empty();
+      ImFont* f = atlas.AddFontFromMemoryTTF(data, size, px, &config, kGlyphRanges);
       if (!f) {
+        if (into.empty()) IM_FREE(data);
         into.clear();
         return false;
       }
@@ -378,11 +399,15 @@ UiFonts add_ui_fonts(ImFontAtlas& atlas, const std::string& path, const std::str
     }
     return true;
   };
+  if (!std::ifstream(path, std::ios::binary).good()) {
+    if (error) *error = fmt::format("cannot read the UI font '{}'", path);
+    return fonts;
+  }
   if (!add(path, fonts.regular)) {
     if (error) *error = fmt::format("'{}' is not a font ImGui can load", path);
     return fonts;
   }
-  if (readable(bold_path)) add(bold_path, fonts.bold);
+  add(bold_path, fonts.bold);
   return fonts;
 }
 

@@ -179,8 +179,17 @@ struct PhysicsWorld::Impl {
     for (Rigidbody* b : bodies) forget(*b);
   }
 
+  // A course has one or two moving bodies; Bullet's default pools (4096 each, ~4 MB written at
+  // start) would sit idle. Past the pool it allocates as needed.
+  static btDefaultCollisionConstructionInfo pool_sizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+
   Engine& engine;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{pool_sizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -3,6 +3,8 @@
 #include "platform/desktop/gl_window.h"
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/screenshot.h"
+#include "platform/desktop/ui_drawer.h"
+#include "platform/desktop/ui_gl_renderer.h"
 #include "platform/engine/headless.h"
 #include "platform/engine/object.h"
 #include "platform/physics/physics_world.h"
@@ -15,6 +17,10 @@
 #include "tests/desktop/virtual_display.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cstdint>
+#include <fstream>
 
 namespace {
 
@@ -168,6 +174,65 @@ TEST_P(Renderer, StripesMoveWithTheMainTextureOffset) {
   }
   EXPECT_GT(hi - lo, 12) << "no stripes to see";
   EXPECT_GT(moved, 60) << "the stripes did not move";
+}
+
+// Glyphs come from a one-channel atlas read as white with alpha; the CPU copies are gone once it
+// is uploaded. Images with their own RGBA texture keep their colours.
+TEST_P(Renderer, UiDrawsGlyphsFromAOneChannelAtlasAndImagesInTheirColours) {
+  if (!std::ifstream(kUiFontPath).good()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  ImGuiContext* context = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  std::string why;
+  const UiFonts fonts = add_ui_fonts(*io.Fonts, kUiFontPath, "", &why);
+  ASSERT_FALSE(fonts.regular.empty()) << why;
+  UiGlRenderer ui;
+  ASSERT_TRUE(ui.init(GetParam(), &why)) << why;
+  ASSERT_TRUE(ui.upload_fonts(*io.Fonts, &why)) << why;
+  EXPECT_GT(ui.font_texture_width() * ui.font_texture_height(), 0);
+  EXPECT_EQ(io.Fonts->TexPixelsAlpha8, nullptr);
+  EXPECT_EQ(io.Fonts->TexPixelsRGBA32, nullptr);
+  EXPECT_TRUE(io.Fonts->ConfigData.empty()) << "the font files are still held";
+
+  const std::uint8_t red[4 * 4] = {230, 20, 20, 255, 230, 20, 20, 255, 230, 20, 20, 255, 230, 20, 20, 255};
+  GLuint image = 0;
+  glGenTextures(1, &image);
+  glBindTexture(GL_TEXTURE_2D, image);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, red);
+
+  io.DisplaySize = ImVec2(320, 180);
+  ImGui::NewFrame();
+  ImDrawList& list = *ImGui::GetForegroundDrawList();
+  list.AddText(fonts.regular[2], 40, ImVec2(10, 10), IM_COL32(255, 255, 255, 255), "MMMM");
+  list.AddRectFilled(ImVec2(100, 120), ImVec2(140, 160), IM_COL32(0, 200, 0, 255));
+  list.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(image)), ImVec2(200, 100), ImVec2(260, 160));
+  ImGui::Render();
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ui.render(*ImGui::GetDrawData(), 320, 180);
+  const auto px = read_pixels(320, 180);
+
+  int lit = 0;
+  for (int y = 10; y < 50; ++y)
+    for (int x = 10; x < 140; ++x) {
+      const Rgb c = at(px, 320, x, y);
+      if (c.r > 200) {
+        ++lit;
+        EXPECT_NEAR(c.g, c.r, 2);
+        EXPECT_NEAR(c.b, c.r, 2);
+      }
+    }
+  EXPECT_GT(lit, 300) << "no white glyphs";
+  const Rgb rect = at(px, 320, 120, 140), img = at(px, 320, 230, 130), outside = at(px, 320, 300, 20);
+  EXPECT_TRUE(rect.g > 190 && rect.r < 10) << rect.r << "," << rect.g;
+  EXPECT_TRUE(img.r > 220 && img.g < 30 && img.b < 30) << img.r << "," << img.g << "," << img.b;
+  EXPECT_EQ(outside.r + outside.g + outside.b, 0);
+
+  glDeleteTextures(1, &image);
+  ui.shutdown();
+  ImGui::DestroyContext(context);
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, Renderer, ::testing::Values(GlApi::core33, GlApi::es30),

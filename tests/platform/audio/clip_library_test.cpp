@@ -123,7 +123,11 @@ TEST(ClipLibrary, MusicKnowsItsLengthBeforeItIsRendered) {
   ASSERT_TRUE(c);
   EXPECT_FALSE(c->rendered());
   EXPECT_DOUBLE_EQ(c->length(), 16.0);  // 32 beats at 120 bpm
+  // A mixer's copy leaves the clip unrendered, and matches what rendering it gives.
+  const std::vector<std::int16_t> pcm = c->to_int16();
+  EXPECT_FALSE(c->rendered());
   EXPECT_EQ(c->samples().size(), c->frames());
+  EXPECT_EQ(c->to_int16(), pcm);
   EXPECT_TRUE(c->rendered());
   EXPECT_TRUE(synthesise_clip(clips::thock)->rendered()) << "short effects are made at once";
 }

@@ -47,12 +47,11 @@ struct Mixer : testing::Test {
 
 }  // namespace
 
-TEST(ChunkSamples, MonoGoesToBothSidesAsSixteenBit) {
+TEST(ChunkSamples, SixteenBitMonoWithStereoMixedDown) {
   const auto mono = std::make_shared<AudioClip>("m", 1, std::vector<float>{0.0f, 1.0f, -1.0f, 0.5f, 2.0f});
-  EXPECT_EQ(chunk_samples(*mono),
-            (std::vector<std::int16_t>{0, 0, 32767, 32767, -32767, -32767, 16384, 16384, 32767, 32767}));
-  const auto stereo = std::make_shared<AudioClip>("s", 2, std::vector<float>{0.25f, -0.25f, 1.0f, 0.0f});
-  EXPECT_EQ(chunk_samples(*stereo), (std::vector<std::int16_t>{8192, -8192, 32767, 0}));
+  EXPECT_EQ(chunk_samples(*mono), (std::vector<std::int16_t>{0, 32767, -32767, 16384, 32767}));
+  const auto stereo = std::make_shared<AudioClip>("s", 2, std::vector<float>{0.25f, -0.25f, 1.0f, 0.0f, -1.0f, -1.0f});
+  EXPECT_EQ(chunk_samples(*stereo), (std::vector<std::int16_t>{0, 16383, -32767}));
 }
 
 TEST_F(Mixer, OneShotsOverlapOnTheirOwnChannels) {
