@@ -8,6 +8,7 @@
 // Exit codes: 0 fine, 1 a scenario expectation or command failed (or the image could not be
 // written), 2 the game could not start, 3 no display to open a window on.
 #include "app/commands.h"
+#include "platform/desktop/bare_window.h"
 #include "platform/desktop/front_end.h"
 #include "platform/device/clock.h"
 #include "platform/device/log.h"
@@ -37,6 +38,7 @@ struct PlayArgs {
   std::string data_dir;
   bool fresh = false;
   bool fullscreen = false;
+  bool bare = false;
   std::string screenshot;
   std::optional<double> after;
   std::string scenario;
@@ -227,16 +229,7 @@ nlohmann::json figures_json(const desk::FrameFigures& f) {
           {"fps", f.fps}};
 }
 
-bool write_stats(const std::string& file, const desk::FrontEnd& front_end) {
-  const desk::FrameFigures all = front_end.stats().figures();
-  nlohmann::json j = figures_json(all);
-  j["while_ball_rolls"] = figures_json(front_end.stats().figures(true));
-  j["first_frame_ms"] = all.first_frame_ms ? nlohmann::json(*all.first_frame_ms) : nlohmann::json();
-  j["vmrss_mib"] = all.resident_mib ? nlohmann::json(*all.resident_mib) : nlohmann::json();
-  j["vmhwm_mib"] = all.peak_resident_mib ? nlohmann::json(*all.peak_resident_mib) : nlohmann::json();
-  j["size"] = {front_end.width(), front_end.height()};
-  j["paced_by"] = front_end.sleep_paced() ? "sleep" : "vsync";
-  j["renderer"] = front_end.window().gl_renderer();
+bool write_json(const std::string& file, const nlohmann::json& j) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << j.dump(2) << '\n';
   out.close();
@@ -245,12 +238,46 @@ bool write_stats(const std::string& file, const desk::FrontEnd& front_end) {
   return false;
 }
 
+nlohmann::json run_json(const desk::FrameFigures& all, const std::string& renderer) {
+  nlohmann::json j = figures_json(all);
+  j["first_frame_ms"] = all.first_frame_ms ? nlohmann::json(*all.first_frame_ms) : nlohmann::json();
+  j["vmrss_mib"] = all.resident_mib ? nlohmann::json(*all.resident_mib) : nlohmann::json();
+  j["vmhwm_mib"] = all.peak_resident_mib ? nlohmann::json(*all.peak_resident_mib) : nlohmann::json();
+  j["renderer"] = renderer;
+  return j;
+}
+
+bool write_stats(const std::string& file, const desk::FrontEnd& front_end) {
+  nlohmann::json j = run_json(front_end.stats().figures(), front_end.window().gl_renderer());
+  j["while_ball_rolls"] = figures_json(front_end.stats().figures(true));
+  j["size"] = {front_end.width(), front_end.height()};
+  j["paced_by"] = front_end.sleep_paced() ? "sleep" : "vsync";
+  return write_json(file, j);
+}
+
+// The window alone, without the game: the floor the game's figures stand on.
+int run_bare(const PlayArgs& args) {
+  desk::WindowOptions window;
+  window.fullscreen = args.fullscreen;
+  desk::BareWindowRun run;
+  std::string why;
+  if (!desk::run_bare_window(window, args.after.value_or(10.0), run, &why)) {
+    fmt::print("minigolf play: {}\n", why);
+    return 2;
+  }
+  fmt::print("minigolf play: bare window, {} frames, {:.1f} MiB resident\n", run.figures.frames,
+             run.figures.resident_mib.value_or(0));
+  if (!args.stats.empty() && !write_json(args.stats, run_json(run.figures, run.renderer))) return 1;
+  return 0;
+}
+
 int run_play(const Options& options, const PlayArgs& args) {
   platform::log::set_console_enabled(args.verbose);
   if (const auto why = desk::display_missing()) {
     print_no_display(*why);
     return kNoDisplay;
   }
+  if (args.bare) return run_bare(args);
   sc::Script script;
   if (!args.scenario.empty()) {
     script = sc::read_script(args.scenario);
@@ -331,6 +358,11 @@ void add_play_command(CLI::App& app, Options& options) {
       ->check(CLI::ExistingFile);
   cmd->add_option("--stats", args->stats,
                   "At the end write frame times, memory and the time to the first frame as JSON to this file");
+  cmd->add_flag("--bare", args->bare,
+                "Measure the window alone: one shaded triangle a frame for --after seconds (default 10), no "
+                "game; --stats takes its figures")
+      ->excludes(shot)
+      ->excludes("--scenario");
   cmd->add_flag("--verbose", args->verbose, "Print the game's log while it runs");
   cmd->callback([&options, args] { options.exit_code = run_play(options, *args); });
 }

@@ -182,6 +182,25 @@ TEST_F(Play, WritesItsFiguresWhenAsked) {
   EXPECT_TRUE(j.contains("while_ball_rolls"));
 }
 
+// The floor the game's figures are compared with: the window alone, measured the same way.
+TEST_F(Play, TheBareWindowWritesTheSameFigures) {
+  need_display();
+  const fs::path stats = dir_ / "bare.json";
+  const Outcome r = run(display(), "play --bare --after 0.5 --stats " + quoted(stats.string()));
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("bare window"), std::string::npos) << r.output;
+  std::ifstream in(stats);
+  ASSERT_TRUE(in.good()) << r.output;
+  const auto j = nlohmann::json::parse(in);
+  EXPECT_GE(j.at("frames").get<int>(), 10);
+  EXPECT_GT(j.at("frame_ms").at("median").get<double>(), 15.0);
+  EXPECT_GT(j.at("vmrss_mib").get<double>(), 1.0);
+  EXPECT_GT(j.at("first_frame_ms").get<double>(), 0.0);
+  const Outcome refused = run(display(), "play --bare --screenshot x.png --after 1");
+  EXPECT_NE(refused.code, 0) << "a bare run takes no screenshot";
+  EXPECT_NE(refused.output.find("excludes"), std::string::npos) << refused.output;
+}
+
 TEST_F(Play, WithoutADisplayPointsToTheHeadlessDemo) {
   const Outcome r = run("", "play --fresh");
   EXPECT_EQ(r.code, 3) << r.output;
