@@ -9,6 +9,7 @@
 #include "platform/render/screen.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <thread>
 
@@ -51,6 +52,10 @@ bool FrontEnd::open(const FrontEndOptions& options, std::string* error) {
   ui_ = std::make_unique<UiDrawer>();
   ui_ready_ = ui_->init(window_.window(), window_.context(), options.font.string(), window_.api());
   if (!ui_ready_) log::error("desktop: the UI drawer did not start; the game's screens will not show");
+  else
+    ui_->set_texture_lookup([this](const RenderTexture& t) {
+      return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(renderer_.texture_of(t)));
+    });
   if (options.audio) {
     audio_ = std::make_unique<MixerAudio>();
     audio_open_ = audio_->open();
@@ -91,7 +96,9 @@ void FrontEnd::follow_drawable_size() {
 }
 
 void FrontEnd::draw_now() {
-  renderer_.draw(engine_, width_, height_);
+  // Under an opaque full-screen panel only the render textures the UI may show are drawn.
+  const bool covered = ui_ready_ && ui_->covers_display(engine_, width_, height_);
+  renderer_.draw(engine_, width_, height_, !covered);
   if (ui_ready_) ui_->draw(engine_, width_, height_);
 }
 

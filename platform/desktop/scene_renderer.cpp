@@ -162,6 +162,8 @@ void SceneRenderer::shutdown() {
     glDeleteBuffers(1, &m.ibo);
   }
   meshes_.clear();
+  for (auto& [key, t] : targets_) release(t);
+  targets_.clear();
   if (noise_texture_) glDeleteTextures(1, &noise_texture_);
   if (sprite_vbo_) glDeleteBuffers(1, &sprite_vbo_);
   if (sprite_vao_) glDeleteVertexArrays(1, &sprite_vao_);
@@ -269,8 +271,8 @@ void SceneRenderer::draw_mesh(const Item& item, const Mat4& view_proj, const Vec
     current_program_ = p->id;
   }
   const MeshUniforms& u = p->u;
-  if (p->frame != frames_) {
-    p->frame = frames_;
+  if (p->frame != views_) {
+    p->frame = views_;
     glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
     set_vec3(u.sun_dir, glm::normalize(lighting.sun_direction));
     set_vec3(u.sun_color, lighting.sun_color);
@@ -347,30 +349,121 @@ void SceneRenderer::draw_sprites(const Mat4& view_proj) {
   sprites_.clear();
 }
 
-void SceneRenderer::draw(Engine& engine, int width, int height) {
+void SceneRenderer::draw(Engine& engine, int width, int height, bool main_view) {
   counts_ = {};
   if (!ready() || width <= 0 || height <= 0) return;
-  if (++frames_ % 120 == 0) forget_dead_meshes();
-
-  glViewport(0, 0, width, height);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  // No colour clear: the sky covers every pixel the meshes leave.
-  glClear(GL_DEPTH_BUFFER_BIT);
-  current_program_ = 0;
+  if (++frames_ % 120 == 0) forget_dead_targets();
+  draw_targets(engine);
+  if (!main_view) return;
 
   const Camera* camera = Camera::main(engine);
   if (!camera || camera->target_texture) {
+    begin_view(0, width, height, nullptr);
     // No view to draw: the sky straight on, so the UI still has a calm backdrop.
     draw_sky(glm::perspective(1.0f, static_cast<float>(width) / static_cast<float>(height), 0.3f, 100.0f));
     return;
   }
   counts_.camera = true;
+  begin_view(0, width, height, nullptr);
+  draw_view(engine, *camera, true);
+}
+
+void SceneRenderer::draw_targets(Engine& engine) {
+  std::vector<const Camera*> cameras;
+  for (const Camera* c : engine.find_objects_of_type<Camera>())
+    if (c->target_texture && c->is_active_and_enabled()) cameras.push_back(c);
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  counts_.targets = 0;
+  for (const Camera* c : cameras) {
+    const RenderTexture& t = *c->target_texture;
+    Target& target = targets_[&t];
+    if (target.owner.expired() || target.width != t.width || target.height != t.height) {
+      release(target);
+      if (!make_target(target, t)) continue;
+      target.owner = c->target_texture;
+    }
+    begin_view(target.fbo, t.width, t.height, &c->background);
+    draw_view(engine, *c, false);
+    ++counts_.targets;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+GLuint SceneRenderer::texture_of(const RenderTexture& texture) const {
+  const auto it = targets_.find(&texture);
+  return it == targets_.end() || it->second.owner.expired() ? 0 : it->second.color;
+}
+
+bool SceneRenderer::make_target(Target& target, const RenderTexture& t) {
+  glGenTextures(1, &target.color);
+  glBindTexture(GL_TEXTURE_2D, target.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenRenderbuffers(1, &target.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width, t.height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &target.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  target.width = t.width;
+  target.height = t.height;
+  if (status == GL_FRAMEBUFFER_COMPLETE) return true;
+  if (told_.insert("target " + t.name).second)
+    log::error("desktop: cannot draw into the render texture \"{}\" ({}x{}): framebuffer status {:#x}", t.name, t.width,
+               t.height, status);
+  release(target);
+  return false;
+}
+
+void SceneRenderer::release(Target& target) {
+  if (target.fbo) glDeleteFramebuffers(1, &target.fbo);
+  if (target.depth) glDeleteRenderbuffers(1, &target.depth);
+  if (target.color) glDeleteTextures(1, &target.color);
+  target = {};
+}
+
+void SceneRenderer::forget_dead_targets() {
+  forget_dead_meshes();
+  for (auto it = targets_.begin(); it != targets_.end();) {
+    if (it->second.owner.expired()) {
+      release(it->second);
+      it = targets_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SceneRenderer::begin_view(GLuint framebuffer, int width, int height, const Color* background) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  if (background) {
+    glClearColor(background->r, background->g, background->b, background->a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    // No colour clear: the sky covers every pixel the meshes leave.
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  current_program_ = 0;
+  ++views_;
+}
+
+void SceneRenderer::draw_view(Engine& engine, const Camera& view, bool sky) {
+  const Camera* camera = &view;
   const Mat4 view_proj = camera->projection_matrix() * camera->view_matrix();
   const Vec3 eye = camera->transform().position();
   const Vec3 forward = camera->transform().forward();
-
   opaque_.clear();
   translucent_.clear();
   for (const MeshRenderer* r : engine.find_objects_of_type<MeshRenderer>()) {
@@ -391,7 +484,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
   std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
   for (const Item& item : opaque_) draw_mesh(item, view_proj, eye, forward);
   counts_.meshes = static_cast<int>(opaque_.size());
-  draw_sky(view_proj);
+  if (sky) draw_sky(view_proj);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

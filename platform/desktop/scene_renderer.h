@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/render_texture.h"
 
 #include <epoxy/gl.h>
 
@@ -43,6 +44,7 @@ struct DrawCounts {
   int sprite_vertices = 0;
   int particles = 0;
   bool camera = false;
+  int targets = 0;  // render textures drawn
 };
 
 class SceneRenderer {
@@ -61,9 +63,14 @@ class SceneRenderer {
   // false with the first failure in *error. For checks, and for warming up before a level shows.
   bool prepare_all(std::string* error);
 
-  // The view of the engine's main camera into the current framebuffer (0, 0, width, height).
-  // Without a main camera only the sky is drawn.
-  void draw(Engine& engine, int width, int height);
+  // First what every active camera with a render texture sees, each into an off-screen image of
+  // the texture's size cleared to the camera's background (made, resized and freed as needed), by
+  // rising camera depth; then, unless main_view is off (the UI covers the window), the view of
+  // the engine's main camera into the window's framebuffer (0, 0, width, height). Without a main
+  // camera only the sky is drawn there.
+  void draw(Engine& engine, int width, int height, bool main_view = true);
+  // The GL texture a camera last drew the render texture into; 0 when none has yet.
+  GLuint texture_of(const RenderTexture& texture) const;
 
   SceneLighting lighting;
   const DrawCounts& counts() const { return counts_; }
@@ -83,8 +90,13 @@ class SceneRenderer {
   struct MeshProgram {
     GLuint id = 0;
     MeshUniforms u{};
-    int frame = -1;  // the frame whose camera and light it was given last
+    int frame = -1;  // the view whose camera and light it was given last
     bool failed = false;
+  };
+  struct Target {
+    std::weak_ptr<const RenderTexture> owner;
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
   };
   struct Item {
     const MeshRenderer* renderer;
@@ -95,6 +107,13 @@ class SceneRenderer {
   MeshProgram* mesh_program(int features, std::string* error = nullptr);
   const GpuMesh& gpu_mesh(const std::shared_ptr<const Mesh>& mesh);
   void forget_dead_meshes();
+  void forget_dead_targets();
+  bool make_target(Target& target, const RenderTexture& texture);
+  void release(Target& target);
+  // Binds and clears the framebuffer (depth only when there is no background: the sky fills it).
+  void begin_view(GLuint framebuffer, int width, int height, const Color* background);
+  void draw_view(Engine& engine, const Camera& camera, bool sky);
+  void draw_targets(Engine& engine);
   int pattern_feature(const Material& material);
   void draw_sky(const Mat4& view_proj);
   void draw_mesh(const Item& item, const Mat4& view_proj, const Vec3& eye, const Vec3& forward);
@@ -110,10 +129,12 @@ class SceneRenderer {
   GLuint noise_texture_ = 0;
   std::unordered_set<std::string> told_;  // unknown patterns and textures, each logged once
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const RenderTexture*, Target> targets_;
   std::vector<Item> opaque_, translucent_;
   std::vector<SpriteVertex> sprites_;
   DrawCounts counts_;
   int frames_ = 0;
+  int views_ = 0;  // views begun, so each program gets each view's camera once
 };
 
 }  // namespace platform::desktop

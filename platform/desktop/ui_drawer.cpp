@@ -96,6 +96,10 @@ void UiDrawer::draw(Engine& engine, int width, int height) {
   renderer_->render(*ImGui::GetDrawData(), width, height);
 }
 
+bool UiDrawer::covers_display(const Engine& engine, int width, int height) const {
+  return painter_ && painter_->covers_display(engine, {static_cast<float>(width), static_cast<float>(height)});
+}
+
 void UiDrawer::shutdown() {
   if (!context_) return;
   ImGui::SetCurrentContext(context_);

@@ -44,6 +44,8 @@ class UiDrawer {
   // width and height are the drawable's pixels.
   void draw(Engine& engine, int width, int height);
   void shutdown();
+  // Whether the UI hides the whole drawable (an opaque full-screen panel).
+  bool covers_display(const Engine& engine, int width, int height) const;
 
   // Hands raw images the textures the renderer draws render textures into.
   void set_texture_lookup(std::function<ImTextureID(const RenderTexture&)> lookup);

@@ -485,6 +485,23 @@ TextLayout UiPainter::layout(const TextStyle& style, std::string_view content, c
   return out;
 }
 
+bool UiPainter::covers_display(const Engine& engine, const Vec2& display) const {
+  const Vec2 corners[] = {{0.5f, 0.5f}, {display.x - 0.5f, 0.5f}, {0.5f, display.y - 0.5f}, {display.x - 0.5f, display.y - 0.5f}};
+  for (const UiElement& e : ui_draw_order(engine)) {
+    const Image* image = live<Image>(*e.object);
+    if (!image || image->fill_method != FillMethod::none || image->color.a < 0.999f) continue;
+    if (!e.frame.canvas || e.frame.canvas->mode == CanvasMode::world) continue;
+    const auto a = element_affine(engine, e, display);
+    if (!a || look_of(*e.object, {}).alpha < 0.999f) continue;
+    const Shape shape = shape_of(image, *a, e.frame.min, e.frame.max, display);
+    Polygon px;
+    for (const Vec2& p : shape.outline) px.push_back((*a)(p));
+    if (std::all_of(std::begin(corners), std::end(corners), [&](const Vec2& c) { return convex_contains(px, c); }))
+      return true;
+  }
+  return false;
+}
+
 void UiPainter::paint(const Engine& engine, ImDrawList& list, const Vec2& display, double real_time) const {
   const Pointer pointer = pointer_state(engine);
   const bool caret_on = std::fmod(real_time, 1.06) < 0.53;

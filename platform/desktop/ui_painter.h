@@ -76,6 +76,10 @@ class UiPainter {
   // in pixels (the engine's Screen size is mapped onto it); real_time drives the caret and shine.
   void paint(const Engine& engine, ImDrawList& list, const Vec2& display_size, double real_time) const;
 
+  // Whether a shown, fully opaque plain image covers the whole display: what lies under the UI
+  // then needs no drawing.
+  bool covers_display(const Engine& engine, const Vec2& display_size) const;
+
   // The GPU texture showing a render texture, when the renderer has one; without it a raw image
   // is a framed placeholder with the texture's name.
   std::function<ImTextureID(const RenderTexture&)> texture_for;

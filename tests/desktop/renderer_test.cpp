@@ -13,6 +13,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_texture.h"
 #include "platform/render/screen.h"
 #include "tests/desktop/virtual_display.h"
 
@@ -174,6 +175,59 @@ TEST_P(Renderer, StripesMoveWithTheMainTextureOffset) {
   }
   EXPECT_GT(hi - lo, 12) << "no stripes to see";
   EXPECT_GT(moved, 60) << "the stripes did not move";
+}
+
+// A camera with a render texture draws into its own image, cleared to its background and without
+// the sky, whatever the main camera sees.
+TEST_P(Renderer, ACameraWithARenderTextureDrawsIntoItsOwnImage) {
+  HeadlessRuntime rt;
+  Engine& e = rt.engine();
+  install_render(e);
+  e.system<Screen>()->set_size(320, 180);
+  Object& main = e.create_object("Main Camera");
+  main.set_tag(Camera::kMainTag);
+  main.add_component<Camera>();
+  main.transform().set_position({0, 0, -50});
+  main.transform().set_rotation(quat_look_rotation({0, 0, -1}));  // away from everything: sky
+  Object& ball = e.create_object("ball");
+  ball.add_component<MeshRenderer>(Mesh::sphere(), Color{0.9f, 0.1f, 0.1f, 1});
+  Object& preview = e.create_object("preview camera");
+  auto& cam = preview.add_component<Camera>();
+  cam.background = {0, 0, 1, 1};
+  cam.target_texture = RenderTexture::create("ball preview", 64, 48);
+  preview.transform().set_position({0, 0, -3});
+  rt.step();
+
+  const RenderTexture& texture = *cam.target_texture;
+  EXPECT_EQ(renderer_.texture_of(texture), 0u);
+  renderer_.draw(e, 320, 180);
+  EXPECT_EQ(renderer_.counts().targets, 1);
+  EXPECT_TRUE(renderer_.counts().camera);
+  const GLuint tex = renderer_.texture_of(texture);
+  ASSERT_NE(tex, 0u);
+  const Rgb window_centre = at(read_pixels(320, 180), 320, 160, 90);
+  EXPECT_GT(window_centre.b, window_centre.r) << "the window shows the main camera's sky";
+
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  std::vector<std::uint8_t> px(64 * 48 * 4);
+  glReadPixels(0, 0, 64, 48, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  const Rgb centre = at(px, 64, 32, 24), corner = at(px, 64, 1, 1);
+  EXPECT_GT(centre.r, 120) << "the ball fills the preview's middle";
+  EXPECT_LT(centre.b, centre.r / 2);
+  EXPECT_TRUE(corner.b > 250 && corner.r < 5 && corner.g < 5) << corner.r << "," << corner.g << "," << corner.b;
+
+  renderer_.draw(e, 320, 180, false);  // the window is under an opaque panel
+  EXPECT_FALSE(renderer_.counts().camera);
+  EXPECT_EQ(renderer_.counts().targets, 1) << "the panel may show the preview";
+
+  preview.set_active(false);
+  renderer_.draw(e, 320, 180);
+  EXPECT_EQ(renderer_.counts().targets, 0) << "a hidden camera draws nothing";
 }
 
 // Glyphs come from a one-channel atlas read as white with alpha; the CPU copies are gone once it

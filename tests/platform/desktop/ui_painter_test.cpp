@@ -166,6 +166,30 @@ TEST_F(Painting, SmallImagesHaveRoundedCornersAndScreenCoversDoNot) {
   EXPECT_TRUE(p.covers(560, 321, u32(face))) << "the straight edge is not";
 }
 
+// Only an opaque, plain, full-screen image hides the 3D view; anything less leaves it to be drawn.
+TEST_F(Painting, AnOpaqueFullScreenImageCoversTheDisplay) {
+  UiPainter painter(fonts_);
+  EXPECT_FALSE(painter.covers_display(e, {1280, 720}));
+  image("panel", *ui, {0, 0}, {600, 400}, {0.2f, 0.2f, 0.2f, 1});
+  EXPECT_FALSE(painter.covers_display(e, {1280, 720})) << "a panel in the middle";
+
+  Object& cover = full("cover", *ui);
+  Image& img = cover.add_component<Image>();
+  img.color = {0.1f, 0.2f, 0.3f, 1};
+  EXPECT_TRUE(painter.covers_display(e, {1280, 720}));
+  EXPECT_TRUE(painter.covers_display(e, {1920, 1080})) << "the screen scaled to a larger drawable";
+
+  img.color.a = 0.9f;
+  EXPECT_FALSE(painter.covers_display(e, {1280, 720})) << "see-through";
+  img.color.a = 1;
+  img.fill_method = FillMethod::horizontal;
+  img.set_fill_amount(0.999f);
+  EXPECT_FALSE(painter.covers_display(e, {1280, 720})) << "partly filled";
+  img.fill_method = FillMethod::none;
+  cover.set_active(false);
+  EXPECT_FALSE(painter.covers_display(e, {1280, 720})) << "hidden";
+}
+
 TEST_F(Painting, RadialFillDrawsThePieTheImageModelDescribes) {
   const Color col{1, 0.8f, 0, 1};
   Image& img = image("timer", *ui, {0, 0}, {200, 200}, col);  // 540..740 by 260..460 from the top
