@@ -37,7 +37,7 @@ void Input::move(float x, float y) {
     log::error("Input: move to a non-finite position ignored");
     return;
   }
-  queue_.push_back({Kind::move, {x, y}});
+  queue_.push_back({fed_pressed_ ? Kind::move : Kind::hover, {x, y}});
   fed_position_ = {x, y};
 }
 
@@ -54,8 +54,8 @@ void Input::begin_frame() {
   std::size_t used = 0;
   for (; used < queue_.size(); ++used) {
     const Event& e = queue_[used];
-    if (e.kind == Kind::move) {
-      delta_ += e.at - position_;
+    if (e.kind == Kind::move || e.kind == Kind::hover) {
+      if (e.kind == Kind::move) delta_ += e.at - position_;
       position_ = e.at;
       continue;
     }

@@ -44,6 +44,8 @@ class Input : public System {
 
   // ---- feeding it. A press puts the pointer at (x, y) without counting as movement, as a
   // finger landing does; a press while already pressed is a move, a release while up is ignored.
+  // A move while up (a mouse with no button held) only puts the pointer there: a finger cannot
+  // move without touching, and the game reads the axes as dragging.
   void press(float x, float y);
   void move(float x, float y);
   void release();
@@ -55,7 +57,7 @@ class Input : public System {
   void begin_frame() override;
 
  private:
-  enum class Kind { press, move, release };
+  enum class Kind { press, move, hover, release };
   struct Event {
     Kind kind;
     Vec2 at;

@@ -141,15 +141,22 @@ TEST_F(InputTest, MouseAxesAreMovementTimesSensitivity) {
   EXPECT_EQ(in.get_axis("Mouse Y"), 0.0f);
 }
 
-TEST_F(InputTest, MovementHeldBackWithADeferredReleaseCountsInItsOwnFrame) {
-  in.press(0, 0);
-  in.release();
-  in.move(40, 0);  // after the release, so it belongs to the release's frame
+// Only dragging is movement: a mouse moved with no button held (which no finger can do) puts the
+// pointer where it is and reads no axis, before a press or after a release in the same frame.
+TEST_F(InputTest, MovingWhileUpPlacesThePointerWithoutMovement) {
+  in.move(300, 300);
+  in.press(100, 100);
+  in.move(130, 100);
   rt.step();
-  EXPECT_EQ(in.get_axis("Mouse X"), 0.0f);
+  EXPECT_TRUE(in.get_mouse_button_down(0));
+  EXPECT_FLOAT_EQ(in.get_axis("Mouse X"), 30 * Input::kDefaultAxisSensitivity) << "only the drag after the press";
+
+  in.release();
+  in.move(400, 0);
   rt.step();
   EXPECT_TRUE(in.get_mouse_button_up(0));
-  EXPECT_FLOAT_EQ(in.get_axis("Mouse X"), 40 * Input::kDefaultAxisSensitivity);
+  EXPECT_EQ(in.get_axis("Mouse X"), 0.0f);
+  EXPECT_EQ(in.mouse_position(), Vec2(400, 0));
 }
 
 TEST_F(InputTest, UnknownAxisLogsOnceAndReadsZero) {
