@@ -60,8 +60,9 @@ platform::AudioSource& audio_child(Engine& e, Object& parent, std::string name, 
 // Buttons stacked in a column, centred, from the top down.
 Rect column_slot(int i) { return Rect::at({0.5f, 0.5f}, {0, 60 - 86.0f * static_cast<float>(i)}, {340, 72}); }
 
-Object& message(Engine& e, Object& parent, std::string name, std::string words, Color color) {
-  platform::Text& t = ui::text(e, parent, std::move(name), std::move(words), Rect::at({0.5f, 0.62f}, {0, 0}, {700, 90}), 64);
+// A ball that drops passes the near-miss volume first: the two kinds of message sit apart.
+Object& message(Engine& e, Object& parent, std::string name, std::string words, Color color, float height) {
+  platform::Text& t = ui::text(e, parent, std::move(name), std::move(words), Rect::at({0.5f, height}, {0, 0}, {700, 90}), 64);
   t.color = color;
   t.bold = true;
   t.object().set_active(false);
@@ -71,7 +72,8 @@ Object& message(Engine& e, Object& parent, std::string name, std::string words, 
 // The music manager lives for the whole run; a scene only makes one while there is none.
 void build_music(Engine& e) {
   if (soundManager1::instance) return;
-  Object& root = ui::canvas(e, "soundManager1", 5);
+  // Under the screens' canvas: praise shown as the ball drops stays up behind the complete panel.
+  Object& root = ui::canvas(e, "soundManager1", -1);
   auto& music = root.add_component<soundManager1>();
   music.mainmenu = audio_child(e, root, "mainmenu", clip(platform::clips::music_menu), true, false);
   music.Gameplay = audio_child(e, root, "Gameplay", clip(platform::clips::music_gameplay), true, false);
@@ -89,10 +91,10 @@ void build_music(Engine& e) {
   music.shield = clip(platform::clips::pickup);
   music.playerfire = clip(platform::clips::thock);
   music.enemyDeath = clip(platform::clips::wallhit);
-  music.GoodJob = &message(e, root, "GoodJob", "Good job!", kGold);
-  music.GoodJob1 = &message(e, root, "GoodJob1", "Great shot!", kGold);
-  music.VeryClose = &message(e, root, "VeryClose", "So close!", {1, 1, 1, 1});
-  music.VeryClose1 = &message(e, root, "VeryClose1", "Very close!", {1, 1, 1, 1});
+  music.GoodJob = &message(e, root, "GoodJob", "Good job!", kGold, 0.62f);
+  music.GoodJob1 = &message(e, root, "GoodJob1", "Great shot!", kGold, 0.62f);
+  music.VeryClose = &message(e, root, "VeryClose", "So close!", {1, 1, 1, 1}, 0.76f);
+  music.VeryClose1 = &message(e, root, "VeryClose1", "Very close!", {1, 1, 1, 1}, 0.76f);
 }
 
 void build_effects(Engine& e) {
