@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -109,6 +110,13 @@ struct MixerState {
       lock.lock();
       busy = false;
       chunks.try_emplace(clip.get(), Entry{clip, std::move(pcm), nullptr});
+      // Rendering leaves megabytes of freed float samples in the allocator; hand them back once
+      // the work is done, off the main thread.
+      if (queue.empty() && warm.empty()) {
+        lock.unlock();
+        malloc_trim(0);
+        lock.lock();
+      }
       settled.notify_all();
     }
   }
