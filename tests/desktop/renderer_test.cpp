@@ -75,18 +75,24 @@ Rgb at(const std::vector<std::uint8_t>& px, int w, int x, int y) {
   return {px[i], px[i + 1], px[i + 2]};
 }
 
+// The engine drawing at the test window's size, its main camera at `at` facing `facing`.
+Object& main_camera(Engine& e, const Vec3& at, const Quat& facing) {
+  install_render(e);
+  e.system<Screen>()->set_size(320, 180);
+  Object& cam = e.create_object("Main Camera");
+  cam.set_tag(Camera::kMainTag);
+  cam.add_component<Camera>();
+  cam.transform().set_position(at);
+  cam.transform().set_rotation(facing);
+  return cam;
+}
+
 // A red box straight ahead of the camera on a grey floor, a ball resting on the floor beside it.
 TEST_P(Renderer, DrawsTheMainCamerasViewLitWithSkyAboveAndAShadowUnderTheBall) {
   HeadlessRuntime rt;
   Engine& e = rt.engine();
-  install_render(e);
-  e.system<Screen>()->set_size(320, 180);
+  Object& cam = main_camera(e, {0, 1.5f, -4}, quat_look_rotation(Vec3(0, -1.2f, 4)));
   PhysicsWorld::of(e);
-  Object& cam = e.create_object("Main Camera");
-  cam.set_tag(Camera::kMainTag);
-  cam.add_component<Camera>();
-  cam.transform().set_position({0, 1.5f, -4});
-  cam.transform().set_rotation(quat_look_rotation(Vec3(0, -1.2f, 4)));
 
   Object& floor = e.create_object("floor");
   floor.transform().set_local_scale({20, 0.2f, 20});
@@ -143,13 +149,7 @@ TEST_P(Renderer, DrawsTheMainCamerasViewLitWithSkyAboveAndAShadowUnderTheBall) {
 TEST_P(Renderer, StripesMoveWithTheMainTextureOffset) {
   HeadlessRuntime rt;
   Engine& e = rt.engine();
-  install_render(e);
-  e.system<Screen>()->set_size(320, 180);
-  Object& cam = e.create_object("Main Camera");
-  cam.set_tag(Camera::kMainTag);
-  cam.add_component<Camera>();
-  cam.transform().set_position({0, 5, 0});
-  cam.transform().set_rotation(quat_look_rotation({0, -1, 0}, {0, 0, 1}));
+  main_camera(e, {0, 5, 0}, quat_look_rotation({0, -1, 0}, {0, 0, 1}));
   Object& water = e.create_object("water");
   water.transform().set_local_scale({12, 1, 12});
   auto& r = water.add_component<MeshRenderer>(Mesh::plane(), Color{0.2f, 0.45f, 0.85f, 1});
@@ -182,13 +182,7 @@ TEST_P(Renderer, StripesMoveWithTheMainTextureOffset) {
 TEST_P(Renderer, ACameraWithARenderTextureDrawsIntoItsOwnImage) {
   HeadlessRuntime rt;
   Engine& e = rt.engine();
-  install_render(e);
-  e.system<Screen>()->set_size(320, 180);
-  Object& main = e.create_object("Main Camera");
-  main.set_tag(Camera::kMainTag);
-  main.add_component<Camera>();
-  main.transform().set_position({0, 0, -50});
-  main.transform().set_rotation(quat_look_rotation({0, 0, -1}));  // away from everything: sky
+  main_camera(e, {0, 0, -50}, quat_look_rotation({0, 0, -1}));  // away from everything: sky
   Object& ball = e.create_object("ball");
   ball.add_component<MeshRenderer>(Mesh::sphere(), Color{0.9f, 0.1f, 0.1f, 1});
   Object& preview = e.create_object("preview camera");
