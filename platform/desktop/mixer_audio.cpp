@@ -160,6 +160,7 @@ struct MixerState {
     }
     channel_voice[static_cast<std::size_t>(ch)] = id;
     playing[id] = {ch, Clock::now(), e.clip->length(), loop};
+    log::info("mixer: plays {} on channel {}{}", e.clip->name(), ch, loop ? ", looping" : "");
   }
 
   void start(const Voice& v, float volume) {

@@ -153,6 +153,17 @@ TEST_F(Play, ShowsALevelWhileTheBallIsAimed) {
   EXPECT_GT(line, 0.02) << "no aim line below the ball";
 }
 
+// A level played from the list to the complete panel in the window, its sounds reaching the mixer
+// (the scenario expects them in the log): the run passes only if all of them played.
+TEST_F(Play, ALevelPlayedToTheEndSoundsThroughTheMixer) {
+  need_display();
+  const fs::path shot = dir_ / "complete.png";
+  const Outcome r = run(display(), "play --fresh --screenshot " + quoted(shot.string()) + " --after 1 --scenario " +
+                                   quoted((kHere / "level1_sounds.scn").string()));
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("passed (12 commands, 6 expectations)"), std::string::npos) << r.output;
+}
+
 TEST_F(Play, AScenarioThatCannotBeCarriedOutFailsWithoutAnImage) {
   need_display();
   const fs::path script = dir_ / "bad.scn", shot = dir_ / "never.png";
