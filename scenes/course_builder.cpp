@@ -255,8 +255,11 @@ void build_cup(Engine& e, Object& root, const Cup& cup, bool game) {
   draw(look, platform::Mesh::cylinder(), plain({0.05f, 0.05f, 0.05f, 1}));
   Object& pole = place(e, root, "flagpole", p + Vec3(0, 0.8f, 0), kIdentity, {0.04f, 1.6f, 0.04f});
   draw(pole, platform::Mesh::cylinder(), plain({0.95f, 0.95f, 0.95f, 1}));
-  // Across the view from the tee, so it reads as a flag and not an edge.
-  Object& flag = place(e, root, "flag", p + Vec3(0.26f, 1.42f, 0), kIdentity, {0.5f, 0.32f, 0.02f});
+  // Its face turned to the tee (the origin), so it reads as a flag and not an edge from there,
+  // whichever way the course bends.
+  const Vec3 to_tee(-p.x, 0, -p.z);
+  const Quat facing = glm::length(to_tee) > 1e-3f ? platform::quat_look_rotation(to_tee) : kIdentity;
+  Object& flag = place(e, root, "flag", p + Vec3(0, 1.42f, 0) + facing * Vec3(-0.26f, 0, 0), facing, {0.5f, 0.32f, 0.02f});
   draw(flag, platform::Mesh::box(), cup.flag_look);
 }
 
