@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 namespace platform::desktop {
@@ -70,6 +71,9 @@ bool UiDrawer::init(SDL_Window* window, SDL_GLContext context, const std::string
     return false;
   }
   painter_ = std::make_unique<UiPainter>(std::move(fonts));
+  font_path_ = font_path;
+  font_scale_ = 1;
+  last_font_build_ = 0;
   last_ticks_ = SDL_GetTicks64();
   log::info("UI drawer ready: {}, font {}", glsl_version(api), font_path);
   return true;
@@ -89,6 +93,12 @@ void UiDrawer::draw(Engine& engine, int width, int height) {
   io.DeltaTime = std::max(1e-4f, static_cast<float>(now - last_ticks_) / 1000.0f);
   last_ticks_ = now;
 
+  // Texts are drawn from fonts rasterised at the UI's scale, so a bigger window keeps them sharp;
+  // while a window is dragged to a new size the fonts follow at most twice a second.
+  const float scale = ui_text_scale(engine, {static_cast<float>(width), static_cast<float>(height)});
+  if (std::abs(scale / font_scale_ - 1.0f) > kFontScaleSlack && (last_font_build_ == 0 || now - last_font_build_ >= 500))
+    rebuild_fonts(scale);
+
   ImGui::NewFrame();
   painter_->paint(engine, *ImGui::GetForegroundDrawList(), {static_cast<float>(width), static_cast<float>(height)},
                   engine.time().unscaled_time());
@@ -98,6 +108,24 @@ void UiDrawer::draw(Engine& engine, int width, int height) {
 
 bool UiDrawer::covers_display(const Engine& engine, int width, int height) const {
   return painter_ && painter_->covers_display(engine, {static_cast<float>(width), static_cast<float>(height)});
+}
+
+void UiDrawer::rebuild_fonts(float scale) {
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  std::string error;
+  atlas.Clear();
+  UiFonts fonts = add_ui_fonts(atlas, font_path_, bold_font_beside(font_path_), &error, scale);
+  if (fonts.regular.empty()) {
+    // The file went away since start: ImGui's own small font keeps the screens readable.
+    log::warning("UI drawer: {}; texts fall back to a built-in font", error);
+    atlas.Clear();
+    fonts.regular = {atlas.AddFontDefault()};
+    fonts.bold.clear();
+  }
+  if (!renderer_->upload_fonts(atlas, &error)) log::error("UI drawer: {}", error);
+  painter_->set_fonts(std::move(fonts));
+  font_scale_ = scale;
+  last_font_build_ = SDL_GetTicks64();
 }
 
 void UiDrawer::shutdown() {

@@ -47,13 +47,23 @@ class UiDrawer {
   // Whether the UI hides the whole drawable (an opaque full-screen panel).
   bool covers_display(const Engine& engine, int width, int height) const;
 
+  // The canvas scale the UI's fonts were last rasterised for.
+  float font_scale() const { return font_scale_; }
+  // How far the UI's scale may drift from the fonts' before they are made again.
+  static constexpr float kFontScaleSlack = 0.12f;
+
   // Hands raw images the textures the renderer draws render textures into.
   void set_texture_lookup(std::function<ImTextureID(const RenderTexture&)> lookup);
 
  private:
   ImGuiContext* context_ = nullptr;
   std::unique_ptr<UiPainter> painter_;
+  void rebuild_fonts(float scale);
+
   std::unique_ptr<UiGlRenderer> renderer_;
+  std::string font_path_;
+  float font_scale_ = 1;
+  Uint64 last_font_build_ = 0;
   Uint64 last_ticks_ = 0;
 };
 

@@ -376,7 +376,9 @@ void* load_font_file(const std::string& path, int* size) {
 
 }  // namespace
 
-UiFonts add_ui_fonts(ImFontAtlas& atlas, const std::string& path, const std::string& bold_path, std::string* error) {
+UiFonts add_ui_fonts(ImFontAtlas& atlas, const std::string& path, const std::string& bold_path, std::string* error,
+                     float scale) {
+  scale = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.25f, 8.0f);
   UiFonts fonts;
   ImFontConfig config;
   config.OversampleH = 1;  // half the atlas memory; glyphs snap to whole pixels instead
@@ -387,8 +389,9 @@ UiFonts add_ui_fonts(ImFontAtlas& atlas, const std::string& path, const std::str
     int size = 0;
     void* data = p.empty() ? nullptr : load_font_file(p, &size);
     if (!data) return false;
-    for (float px : kUiFontPixels) {
+    for (float base : kUiFontPixels) {
       config.FontDataOwnedByAtlas = into.empty();
+      const float px = std::max(6.0f, std::round(base * scale));
       ImFont* f = atlas.AddFontFromMemoryTTF(data, size, px, &config, kGlyphRanges);
       if (!f) {
         if (into.empty()) IM_FREE(data);
@@ -483,6 +486,17 @@ TextLayout UiPainter::layout(const TextStyle& style, std::string_view content, c
     y += out.line_height;
   }
   return out;
+}
+
+float ui_text_scale(const Engine& engine, const Vec2& display) {
+  const Vec2 screen = screen_size(engine);
+  const float to_display = screen.y > 0 ? display.y / screen.y : 1.0f;
+  float scale = 0;
+  for (const Canvas* c : engine.find_objects_of_type<Canvas>()) {
+    if (c->mode == CanvasMode::world || !c->is_active_and_enabled()) continue;
+    scale = std::max(scale, c->scale_for(screen) * to_display);
+  }
+  return scale > 0 ? scale : 1.0f;
 }
 
 bool UiPainter::covers_display(const Engine& engine, const Vec2& display) const {

@@ -31,12 +31,19 @@ struct UiFonts {
   const ImFont* pick(float pixels, bool want_bold, bool* faked_bold = nullptr) const;
 };
 
-// Pixel sizes loaded for the UI's texts (their sizes run from about 20 to 60 units at 720 lines).
-inline constexpr float kUiFontPixels[] = {18, 28, 40, 60, 84};
+// Pixel sizes loaded for the UI's texts at one pixel per canvas unit (their sizes run from about
+// 20 to 64 units); a larger canvas scale loads them that much larger, so texts stay sharp.
+inline constexpr float kUiFontPixels[] = {18, 28, 40, 64};
 
-// Adds the font file at each size of kUiFontPixels, and the bold face when `bold_path` names a
-// readable file. An empty regular list with the reason in *error when `path` cannot be read.
-UiFonts add_ui_fonts(ImFontAtlas& atlas, const std::string& path, const std::string& bold_path, std::string* error);
+// Adds the font file at each size of kUiFontPixels times `scale`, and the bold face when
+// `bold_path` names a readable file. An empty regular list with the reason in *error when `path`
+// cannot be read.
+UiFonts add_ui_fonts(ImFontAtlas& atlas, const std::string& path, const std::string& bold_path, std::string* error,
+                     float scale = 1);
+
+// Pixels per unit of the largest screen canvas shown on a display of this size: the scale the
+// UI's texts are drawn at.
+float ui_text_scale(const Engine& engine, const Vec2& display_size);
 
 // How a text is set, as a Text component or an input field without one describes it.
 struct TextStyle {
@@ -71,6 +78,7 @@ bool sprite_is_round(std::string_view sprite);
 class UiPainter {
  public:
   explicit UiPainter(UiFonts fonts) : fonts_(std::move(fonts)) {}
+  void set_fonts(UiFonts fonts) { fonts_ = std::move(fonts); }
 
   // Everything shown, on top of what the list already holds. display_size is the drawable's size
   // in pixels (the engine's Screen size is mapped onto it); real_time drives the caret and shine.

@@ -14,6 +14,9 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_texture.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/render/screen.h"
 #include "tests/desktop/virtual_display.h"
 
@@ -281,6 +284,44 @@ TEST_P(Renderer, UiDrawsGlyphsFromAOneChannelAtlasAndImagesInTheirColours) {
   glDeleteTextures(1, &image);
   ui.shutdown();
   ImGui::DestroyContext(context);
+}
+
+// A window made larger gets its fonts made again at the UI's new scale, and texts still draw.
+TEST_P(Renderer, UiFontsFollowTheCanvasScale) {
+  if (!std::ifstream(kUiFontPath).good()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  HeadlessRuntime rt;
+  Engine& e = rt.engine();
+  install_render(e);
+  e.system<Screen>()->set_size(320, 180);
+  Object& root = e.create_object("Canvas");
+  root.add_component<RectTransform>();
+  auto& canvas = root.add_component<Canvas>();
+  canvas.reference_resolution = {320, 180};
+  canvas.match_width_or_height = 1;
+  Object& label = e.create_object("label", &root);
+  label.add_component<RectTransform>().stretch();
+  label.add_component<Text>("MMMM", 40);
+  rt.step();
+
+  UiDrawer drawer;
+  ASSERT_TRUE(drawer.init(window_.window(), window_.context(), kUiFontPath, GetParam()));
+  EXPECT_FLOAT_EQ(drawer.font_scale(), 1);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  drawer.draw(e, 320, 180);
+  EXPECT_FLOAT_EQ(drawer.font_scale(), 1);
+  canvas.reference_resolution = {160, 90};  // as a window twice the size would scale it
+  drawer.draw(e, 320, 180);
+  EXPECT_FLOAT_EQ(drawer.font_scale(), 2) << "at once the first time";
+
+  glClear(GL_COLOR_BUFFER_BIT);
+  drawer.draw(e, 320, 180);
+  const auto px = read_pixels(320, 180);
+  int lit = 0;
+  for (int y = 0; y < 180; ++y)
+    for (int x = 0; x < 320; ++x) lit += at(px, 320, x, y).r > 200 ? 1 : 0;
+  EXPECT_GT(lit, 200) << "no text after the fonts were made again";
+  drawer.shutdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, Renderer, ::testing::Values(GlApi::core33, GlApi::es30),

@@ -166,6 +166,20 @@ TEST_F(Painting, SmallImagesHaveRoundedCornersAndScreenCoversDoNot) {
   EXPECT_TRUE(p.covers(560, 321, u32(face))) << "the straight edge is not";
 }
 
+// Fonts are made for the largest scale a screen canvas is drawn at; world canvases do not count.
+TEST_F(Painting, TextsScaleWithTheLargestScreenCanvas) {
+  Canvas& scaled = *ui->get_component<Canvas>();
+  scaled.reference_resolution = {1280, 720};
+  scaled.match_width_or_height = 1;
+  EXPECT_FLOAT_EQ(ui_text_scale(e, {1280, 720}), 1);
+  EXPECT_FLOAT_EQ(ui_text_scale(e, {2560, 1440}), 2) << "a drawable twice the screen";
+  e.system<Screen>()->set_size(640, 360);
+  EXPECT_FLOAT_EQ(ui_text_scale(e, {640, 360}), 0.5f);
+  UiFixture::canvas("fixed", 1).scale_factor = 1.5f;
+  UiFixture::canvas("in the world", 2, CanvasMode::world).scale_factor = 4;
+  EXPECT_FLOAT_EQ(ui_text_scale(e, {640, 360}), 1.5f);
+}
+
 // Only an opaque, plain, full-screen image hides the 3D view; anything less leaves it to be drawn.
 TEST_F(Painting, AnOpaqueFullScreenImageCoversTheDisplay) {
   UiPainter painter(fonts_);
@@ -274,7 +288,7 @@ TEST_F(Painting, TextsWrapAlignAndTruncateInTheirBox) {
   const TextLayout big = painter.layout(style, "7", {0, 0}, {100, 100}, 2);
   EXPECT_FLOAT_EQ(big.pixels, 56);
   ASSERT_NE(big.font, nullptr);
-  EXPECT_FLOAT_EQ(big.font->FontSize, 60);
+  EXPECT_FLOAT_EQ(big.font->FontSize, 64);
   EXPECT_FLOAT_EQ(painter.layout(style, "7", {0, 0}, {100, 100}, 1.5f).font->FontSize, 40) << "42 pixels";
 }
 
