@@ -69,8 +69,15 @@ bool GlWindow::open(const WindowOptions& options, std::string* error) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                             options.height, flags);
+  // Full screen starts at the desktop's size: without a window manager to enlarge it (a bare X
+  // server) the window would keep the windowed size while SDL reports the desktop's.
+  int width = options.width, height = options.height;
+  SDL_DisplayMode desktop{};
+  if (options.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+    width = desktop.w;
+    height = desktop.h;
+  }
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   failure_ = OpenFailure::window;
   if (!window_) {
     const std::string why = fmt::format("cannot open a window: {}", SDL_GetError());
