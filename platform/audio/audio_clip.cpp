@@ -41,12 +41,13 @@ const std::vector<float>& AudioClip::samples() const {
 
 std::vector<std::int16_t> AudioClip::to_int16() const {
   // A clip nobody has rendered is rendered for this copy alone: a mixer keeps only its own.
+  const bool own_copy = !rendered_ && render_;
   std::vector<float> once;
-  if (!rendered_ && render_) {
+  if (own_copy) {
     once = render_();
     tidy(once);
   }
-  const auto& in = rendered_ || !render_ ? samples() : once;
+  const auto& in = own_copy ? once : samples();
   std::vector<std::int16_t> out(in.size());
   std::transform(in.begin(), in.end(), out.begin(),
                  [](float s) { return static_cast<std::int16_t>(std::lround(s * 32767.0f)); });

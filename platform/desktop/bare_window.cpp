@@ -48,7 +48,6 @@ bool run_bare_window(const WindowOptions& options, double seconds, BareWindowRun
   const Clock::time_point begin = Clock::now();
   Clock::time_point deadline = begin + step, last_shown = begin;
   FrameStats stats;
-  bool first = true;
   for (bool open = true; open && seconds_between(begin, Clock::now()) < seconds;) {
     const Clock::time_point start = Clock::now();
     for (SDL_Event ev; SDL_PollEvent(&ev);)
@@ -68,8 +67,7 @@ bool run_bare_window(const WindowOptions& options, double seconds, BareWindowRun
     const Clock::time_point shown = Clock::now();
     stats.add(seconds_between(last_shown, shown), seconds_between(start, swapped));
     last_shown = shown;
-    if (first) stats.first_frame_presented();
-    first = false;
+    if (stats.frames() == 1) stats.first_frame_presented();
   }
   out.figures = stats.figures();
   glDeleteVertexArrays(1, &vao);

@@ -352,7 +352,10 @@ void SceneRenderer::draw_sprites(const Mat4& view_proj) {
 void SceneRenderer::draw(Engine& engine, int width, int height, bool main_view) {
   counts_ = {};
   if (!ready() || width <= 0 || height <= 0) return;
-  if (++frames_ % 120 == 0) forget_dead_targets();
+  if (++frames_ % 120 == 0) {
+    forget_dead_meshes();
+    forget_dead_targets();
+  }
   draw_targets(engine);
   if (!main_view) return;
 
@@ -431,7 +434,6 @@ void SceneRenderer::release(Target& target) {
 }
 
 void SceneRenderer::forget_dead_targets() {
-  forget_dead_meshes();
   for (auto it = targets_.begin(); it != targets_.end();) {
     if (it->second.owner.expired()) {
       release(it->second);
@@ -459,11 +461,10 @@ void SceneRenderer::begin_view(GLuint framebuffer, int width, int height, const 
   ++views_;
 }
 
-void SceneRenderer::draw_view(Engine& engine, const Camera& view, bool sky) {
-  const Camera* camera = &view;
-  const Mat4 view_proj = camera->projection_matrix() * camera->view_matrix();
-  const Vec3 eye = camera->transform().position();
-  const Vec3 forward = camera->transform().forward();
+void SceneRenderer::draw_view(Engine& engine, const Camera& camera, bool sky) {
+  const Mat4 view_proj = camera.projection_matrix() * camera.view_matrix();
+  const Vec3 eye = camera.transform().position();
+  const Vec3 forward = camera.transform().forward();
   opaque_.clear();
   translucent_.clear();
   for (const MeshRenderer* r : engine.find_objects_of_type<MeshRenderer>()) {
@@ -508,7 +509,7 @@ void SceneRenderer::draw_view(Engine& engine, const Camera& view, bool sky) {
   for (const TrailRenderer* t : engine.find_objects_of_type<TrailRenderer>())
     append_trail(sprites_, *t, now, t->transform().position(), eye);
   for (const LineRenderer* l : engine.find_objects_of_type<LineRenderer>()) append_line(sprites_, *l, eye);
-  const Vec3 cam_right = camera->transform().right(), cam_up = camera->transform().up();
+  const Vec3 cam_right = camera.transform().right(), cam_up = camera.transform().up();
   for (const ParticleSystem* ps : engine.find_objects_of_type<ParticleSystem>()) {
     if (!ps->is_active_and_enabled()) continue;
     for (const Particle& p : live_particles(*ps, ps->transform().position(), ps->transform().rotation())) {
