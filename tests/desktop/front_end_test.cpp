@@ -33,11 +33,7 @@ class Loop : public FrameDriver {
 class FrontEndTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string why;
-    const auto r = display_.start(&why);
-    if (r == desktop_test::VirtualDisplay::Result::no_xvfb) skip_ = why;
-    else ASSERT_EQ(r, desktop_test::VirtualDisplay::Result::started) << why;
-    if (r == desktop_test::VirtualDisplay::Result::started) setenv("DISPLAY", display_.name().c_str(), 1);
+    skip_ = display_.start_for_suite(true);
   }
   static void TearDownTestSuite() { display_.stop(); }
   void SetUp() override {

@@ -89,10 +89,7 @@ bool grass(const unsigned char* p) { return p[1] > p[0] + 25 && p[1] > p[2] + 25
 class Play : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string why;
-    const auto r = display_.start(&why);
-    if (r == desktop_test::VirtualDisplay::Result::no_xvfb) skip_ = why;
-    else ASSERT_EQ(r, desktop_test::VirtualDisplay::Result::started) << why;
+    skip_ = display_.start_for_suite(false);  // each run names the display itself
   }
   static void TearDownTestSuite() { display_.stop(); }
 

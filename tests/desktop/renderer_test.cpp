@@ -34,11 +34,7 @@ using namespace platform::desktop;
 class Renderer : public ::testing::TestWithParam<GlApi> {
  protected:
   static void SetUpTestSuite() {
-    std::string why;
-    const auto r = display_.start(&why);
-    if (r == desktop_test::VirtualDisplay::Result::no_xvfb) skip_ = why;
-    else ASSERT_EQ(r, desktop_test::VirtualDisplay::Result::started) << why;
-    if (r == desktop_test::VirtualDisplay::Result::started) setenv("DISPLAY", display_.name().c_str(), 1);
+    skip_ = display_.start_for_suite(true);
   }
   static void TearDownTestSuite() { display_.stop(); }
 

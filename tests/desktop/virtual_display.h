@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -62,6 +64,20 @@ class VirtualDisplay {
     }
     name_ = ":" + number;
     return Result::started;
+  }
+
+  // For a suite's set-up: starts the display and, when asked, points DISPLAY at it. Returns why the
+  // window tests are skipped (no Xvfb here), else nothing; any other failure fails the suite.
+  std::string start_for_suite(bool export_display) {
+    std::string why;
+    const Result r = start(&why);
+    if (r == Result::no_xvfb) return why;
+    if (r != Result::started) {
+      ADD_FAILURE() << why;
+      return why;
+    }
+    if (export_display) setenv("DISPLAY", name_.c_str(), 1);
+    return {};
   }
 
   void stop() {
