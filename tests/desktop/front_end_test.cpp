@@ -35,7 +35,6 @@ class FrontEndTest : public ::testing::Test {
   static void SetUpTestSuite() {
     skip_ = display_.start_for_suite(true);
   }
-  static void TearDownTestSuite() { display_.stop(); }
   void SetUp() override {
     if (!skip_.empty()) GTEST_SKIP() << skip_;
     FrontEndOptions o;
@@ -46,7 +45,7 @@ class FrontEndTest : public ::testing::Test {
     ASSERT_TRUE(fe_.open(o, &why)) << why;
   }
 
-  static inline desktop_test::VirtualDisplay display_;
+  static inline desktop_test::VirtualDisplay& display_ = desktop_test::VirtualDisplay::shared();
   static inline std::string skip_;
   HeadlessRuntime rt_;
   FrontEnd fe_{rt_.engine()};

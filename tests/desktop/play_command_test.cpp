@@ -91,7 +91,6 @@ class Play : public ::testing::Test {
   static void SetUpTestSuite() {
     skip_ = display_.start_for_suite(false);  // each run names the display itself
   }
-  static void TearDownTestSuite() { display_.stop(); }
 
   void SetUp() override {
     std::random_device rd;
@@ -107,7 +106,7 @@ class Play : public ::testing::Test {
   }
   std::string display() const { return display_.name(); }
 
-  static inline desktop_test::VirtualDisplay display_;
+  static inline desktop_test::VirtualDisplay& display_ = desktop_test::VirtualDisplay::shared();
   static inline std::string skip_;
   fs::path dir_;
 };

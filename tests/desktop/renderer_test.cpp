@@ -36,7 +36,6 @@ class Renderer : public ::testing::TestWithParam<GlApi> {
   static void SetUpTestSuite() {
     skip_ = display_.start_for_suite(true);
   }
-  static void TearDownTestSuite() { display_.stop(); }
 
   void SetUp() override {
     if (!skip_.empty()) GTEST_SKIP() << skip_;
@@ -54,7 +53,7 @@ class Renderer : public ::testing::TestWithParam<GlApi> {
     window_.close();
   }
 
-  static inline desktop_test::VirtualDisplay display_;
+  static inline desktop_test::VirtualDisplay& display_ = desktop_test::VirtualDisplay::shared();
   static inline std::string skip_;
   GlWindow window_;
   SceneRenderer renderer_;

@@ -66,15 +66,21 @@ class VirtualDisplay {
     return Result::started;
   }
 
-  // For a suite's set-up: starts the display and, when asked, points DISPLAY at it. Returns why the
-  // window tests are skipped (no Xvfb here), else nothing; any other failure fails the suite.
+  // For a suite's set-up: starts the display once for the whole test program (SDL's video, once
+  // up, stays bound to the display it first met) and, when asked, points DISPLAY at it. Returns
+  // why the window tests are skipped (no Xvfb here), else nothing; any other failure fails the
+  // suite.
   std::string start_for_suite(bool export_display) {
-    std::string why;
-    const Result r = start(&why);
-    if (r == Result::no_xvfb) return why;
-    if (r != Result::started) {
-      ADD_FAILURE() << why;
-      return why;
+    if (!tried_) {
+      tried_ = true;
+      std::string why;
+      result_ = start(&why);
+      why_ = why;
+    }
+    if (result_ == Result::no_xvfb) return why_;
+    if (result_ != Result::started) {
+      ADD_FAILURE() << why_;
+      return why_;
     }
     if (export_display) setenv("DISPLAY", name_.c_str(), 1);
     return {};
@@ -90,9 +96,18 @@ class VirtualDisplay {
 
   const std::string& name() const { return name_; }
 
+  // The one display the window suites of a test program share; stopped when the program ends.
+  static VirtualDisplay& shared() {
+    static VirtualDisplay display;
+    return display;
+  }
+
  private:
   pid_t pid_ = -1;
   std::string name_;
+  bool tried_ = false;
+  Result result_ = Result::failed;
+  std::string why_;
 };
 
 }  // namespace desktop_test
