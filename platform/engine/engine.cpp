@@ -71,9 +71,10 @@ void Engine::frame(double real_now) {
 
 void Engine::run_starts() {
   for (int guard = 0; !start_queue_.empty() && guard < 16; ++guard) {
-    std::vector<Component*> queue;
+    std::vector<Handle> queue;
     queue.swap(start_queue_);
-    for (Component* c : queue) {
+    for (Handle h : queue) {
+      Component* c = detail::handles().component(h);
       if (!c) continue;
       c->start_queued_ = false;
       if (c->started_ || !c->enable_called_ || c->destroying_) continue;
@@ -334,9 +335,11 @@ Object& Engine::instantiate(const Template& t, std::optional<Vec3> position, std
 
 void Engine::end_suspend() {
   if (--suspend_depth_ > 0) return;
-  std::vector<Component*> list;
+  std::vector<Handle> list;
   list.swap(suspended_);
-  for (Component* c : list) {
+  for (Handle h : list) {
+    Component* c = detail::handles().component(h);
+    if (!c) continue;
     c->live_ = true;
     if (!c->destroying_ && c->object_->active_in_hierarchy()) activate_component(*c);
   }
@@ -352,7 +355,7 @@ void Engine::register_component(Component& c) {
     hook_lists_[l].push_back(&c);
   }
   if (lifecycle_suspended()) {
-    suspended_.push_back(&c);
+    suspended_.push_back(c.handle_);
     return;
   }
   c.live_ = true;
@@ -384,14 +387,14 @@ void Engine::deactivate_component(Component& c) {
 void Engine::queue_start(Component& c) {
   if (c.started_ || c.start_queued_) return;
   c.start_queued_ = true;
-  start_queue_.push_back(&c);
+  start_queue_.push_back(c.handle_);
 }
 
 void Engine::mark_destroy(Object& o) {
   if (o.destroy_pending_) return;
   o.destroy_pending_ = true;
   for (Transform* ch : o.transform_.children()) mark_destroy(ch->object());
-  if (!o.parent() || !o.parent()->destroy_pending_) destroy_queue_.push_back(&o);
+  if (!o.parent() || !o.parent()->destroy_pending_) destroy_queue_.push_back(o.handle_);
 }
 
 void Engine::destroy(Object& object, double delay) {
@@ -405,7 +408,7 @@ void Engine::destroy(Object& object, double delay) {
 void Engine::destroy(Component& component) {
   if (component.destroying_) return;
   component.destroying_ = true;
-  component_destroy_queue_.push_back(&component);
+  component_destroy_queue_.push_back(component.handle_);
 }
 
 void Engine::keep_across_loads(Object& object) {
@@ -420,12 +423,14 @@ void Engine::flush_destroyed() {
   bool any = false;
   while (!destroy_queue_.empty() || !component_destroy_queue_.empty()) {
     any = true;
-    std::vector<Component*> comps;
+    std::vector<Handle> comps;
     comps.swap(component_destroy_queue_);
-    for (Component* c : comps) destroy_component_now(*c);
-    std::vector<Object*> objs;
+    for (Handle h : comps)
+      if (Component* c = detail::handles().component(h)) destroy_component_now(*c);
+    std::vector<Handle> objs;
     objs.swap(destroy_queue_);
-    for (Object* o : objs) destroy_now(*o);
+    for (Handle h : objs)
+      if (Object* o = detail::handles().object(h)) destroy_now(*o);
   }
   in_flush_ = false;
   if (hook_lists_dirty_) {
@@ -443,7 +448,6 @@ void Engine::flush_destroyed() {
   };
   compact(objects_);
   compact(components_);
-  start_queue_.erase(std::remove(start_queue_.begin(), start_queue_.end(), nullptr), start_queue_.end());
 }
 
 void Engine::leave_hook_lists(Component& c) {
@@ -463,8 +467,6 @@ void Engine::destroy_component_now(Component& c) {
   detail::handles().remove(c.handle_);
   components_[c.engine_index_] = nullptr;
   leave_hook_lists(c);
-  std::replace(start_queue_.begin(), start_queue_.end(), &c, static_cast<Component*>(nullptr));
-  std::erase(suspended_, &c);
   auto& list = o.components_;
   list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }), list.end());
 }
@@ -491,8 +493,6 @@ void Engine::destroy_now(Object& o) {
     detail::handles().remove(c->handle_);
     components_[c->engine_index_] = nullptr;
     leave_hook_lists(*c);
-    std::replace(start_queue_.begin(), start_queue_.end(), c.get(), static_cast<Component*>(nullptr));
-    std::erase(suspended_, c.get());
   }
   o.transform_.detach_from_parent();
   detail::handles().remove(o.handle_);

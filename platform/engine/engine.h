@@ -199,11 +199,12 @@ class Engine {
   // Per frame hook, the components that may have it (creation order; null once dropped).
   std::vector<Component*> hook_lists_[Component::kHookLists];
   bool hook_lists_dirty_ = false;
-  std::vector<Object*> destroy_queue_;
-  std::vector<Component*> component_destroy_queue_;
+  // Handles, looked up when served: a hook run on the way may already have destroyed an entry.
+  std::vector<Handle> destroy_queue_;
+  std::vector<Handle> component_destroy_queue_;
   std::vector<DelayedDestroy> delayed_destroys_;
-  std::vector<Component*> start_queue_;
-  std::vector<Component*> suspended_;  // created while a scene or template was being built
+  std::vector<Handle> start_queue_;
+  std::vector<Handle> suspended_;  // created while a scene or template was being built
   int suspend_depth_ = 0;
   bool in_flush_ = false;
 
