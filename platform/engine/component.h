@@ -13,6 +13,9 @@
 
 namespace platform {
 
+namespace detail {
+class TaskScheduler;
+}
 class Collider;
 class Engine;
 class Object;
@@ -43,6 +46,8 @@ class Component {
   const std::string& type_name() const { return type_name_; }
 
   bool enabled() const { return enabled_; }
+  // Destroyed at the end of this frame (or being destroyed now).
+  bool destroy_pending() const { return destroying_; }
   void set_enabled(bool enabled);
   bool is_active_and_enabled() const;
 
@@ -114,6 +119,7 @@ class Component {
  private:
   friend class Engine;
   friend class Object;
+  friend class detail::TaskScheduler;
 
   template <class T, class... P, std::size_t... I>
   static void call_with(T* self, void (T::*method)(P...), const Args& args, std::index_sequence<I...>) {

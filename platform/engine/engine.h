@@ -4,7 +4,9 @@
 // One frame: pointer input sampled -> fixed steps (fixed_update of all, physics step, trigger
 // reports) -> update -> tasks -> delayed calls -> late_update -> render -> destruction -> scene load.
 #include "platform/engine/component.h"
+#include "platform/engine/delayed_calls.h"
 #include "platform/engine/object.h"
+#include "platform/engine/task_scheduler.h"
 #include "platform/engine/time.h"
 
 #include <functional>
@@ -137,57 +139,61 @@ class Engine {
   const std::string& active_scene_name() const { return active_scene_name_; }
   int active_scene_index() const { return active_scene_index_; }
   int scenes_loaded() const { return scene_serial_; }
-  // Loads a scene at once, outside any frame (start-up, tests).
-  void load_scene_now(int index);
+  // Loads a scene at once, outside any frame (start-up, tests). False, with the reason in *error,
+  // when there is no such scene or its builder failed (what it built before failing stays).
+  bool load_scene_now(int index, std::string* error = nullptr);
 
-  // ---- bookkeeping used by components
-  void call_hook(Component& c, const char* hook, const std::function<void()>& fn);
+  // Reports a trigger entry to the object's components (the physics world calls it).
   void dispatch_trigger_enter(Object& target, Collider& other);
   std::size_t pending_delayed_calls() const { return calls_.size(); }
-  std::size_t running_tasks() const;
-  void run_task(detail::TaskState* st);  // used by start_task
-  void register_wait(detail::TaskState* st);  // used by the wait awaiters
+  std::size_t running_tasks() const { return tasks_.size(); }
 
  private:
   friend class Component;
   friend class Object;
 
-  struct DelayedCall {
-    double due;
-    std::uint64_t seq;
-    Handle component;
-    std::string name;
-    double repeat;  // < 0: once
-    std::shared_ptr<std::function<void()>> fn;
-    bool cancelled = false;
-  };
   struct DelayedDestroy {
     double due;
     Handle object;
   };
 
+  // By index: a hook run inside a system's pass may add a system (the first sound played from a
+  // trigger report adds the audio system), which would invalidate a range-for.
+  template <class F>
+  void each_system(F f) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+  }
+  DelayedCalls& delayed_calls() { return calls_; }
+  detail::TaskScheduler& tasks() { return tasks_; }
+
+  // lifecycle and hook dispatch (engine.cpp)
   void register_component(Component& c);
-  void component_became_live(Component& c);  // awake/enable after creation
   void activate_component(Component& c);
   void deactivate_component(Component& c);
+  void call_on_disable(Component& c);
+  void call_on_destroy(Component& c);
   void queue_start(Component& c);
+  void drop_hook(Component& c, int list);
   void run_starts();
   void run_fixed_steps();
   void run_updates(int list, void (Component::*hook)(), const char* name);
-  void leave_hook_lists(Component& c);
-  void run_tasks();
-  void run_delayed_calls();
-  void flush_destroyed();
-  void destroy_now(Object& o);
-  void destroy_component_now(Component& c);
-  void mark_destroy(Object& o);
-  void finish_task(detail::TaskState* st);
-  void stop_tasks_of(Component& c);
-  void apply_scene_load();
-  void replace_scene(int index);
   bool lifecycle_suspended() const { return suspend_depth_ > 0; }
   void begin_suspend() { ++suspend_depth_; }
   void end_suspend();
+
+  // the object registry (object_registry.cpp)
+  void mark_destroy(Object& o);
+  void run_delayed_destroys();
+  void flush_destroyed();
+  void destroy_now(Object& o);
+  void destroy_component_now(Component& c);
+  // Takes a component out of every list and the handle table; its hooks have run.
+  void release(Component& c);
+
+  // scene loading (scene_loading.cpp)
+  bool valid_build_index(int index) const;
+  void apply_scene_load();
+  bool replace_scene(int index, std::string* error);
 
   Time time_;
   double last_real_ = 0;
@@ -208,23 +214,8 @@ class Engine {
   int suspend_depth_ = 0;
   bool in_flush_ = false;
 
-  std::vector<DelayedCall> calls_;  // min-heap by (due, seq)
-  std::uint64_t next_call_seq_ = 1;
-  const DelayedCall* current_call_ = nullptr;  // the call being made, for cancel from inside it
-  bool current_call_cancelled_ = false;
-
-  // Waiting tasks are found through queues of ids, so thousands of long waits cost nothing a frame.
-  struct TimedWait {
-    double until;
-    TaskId id;
-    std::uint64_t serial;
-  };
-  detail::TaskState* live_wait(TaskId id, std::uint64_t serial) const;
-  std::unordered_map<TaskId, detail::TaskState*> tasks_;
-  std::vector<TimedWait> scaled_waits_;  // min-heaps by (until, id)
-  std::vector<TimedWait> real_waits_;
-  std::vector<TimedWait> frame_waits_;  // next frame and predicates
-  TaskId next_task_id_ = 1;
+  DelayedCalls calls_;
+  detail::TaskScheduler tasks_{time_};
 
   std::vector<SceneInfo> scenes_;
   std::string active_scene_name_;

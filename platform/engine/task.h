@@ -1,6 +1,6 @@
 #pragma once
 // Resumable tasks: C++20 coroutines owned by a component. A task runs at once up to its first wait
-// and is resumed by the engine once per frame after the updates.
+// and is resumed by the engine once per frame after the updates (task_scheduler.h).
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -93,23 +93,5 @@ inline WaitAwaiter wait_until(std::function<bool()> predicate) {
 }
 
 using TaskId = std::uint64_t;
-
-namespace detail {
-
-struct TaskState {
-  TaskId id = 0;
-  Component* owner = nullptr;
-  Task::Handle root;
-  std::coroutine_handle<> leaf;  // the innermost running coroutine
-  WaitKind kind = WaitKind::none;
-  double until = 0;
-  std::int64_t frame = 0;  // frame in which the wait began
-  std::function<bool()> predicate;
-  std::uint64_t wait_serial = 0;  // tells a current wait from stale queue entries
-  bool running = false;
-  bool stopped = false;
-};
-
-}  // namespace detail
 
 }  // namespace platform

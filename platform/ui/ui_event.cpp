@@ -2,6 +2,7 @@
 
 #include "platform/device/log.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/hook_call.h"
 
 #include <stdexcept>
 
@@ -39,7 +40,7 @@ void UiEvent::invoke(Engine& engine, std::string_view source) const {
       continue;
     }
     const std::string hook = b.text().substr(b.component.size() + 1);
-    engine.call_hook(*target, hook.c_str(), [&] { target->call(b.operation, b.args); });
+    call_logged(*target, hook, [&] { target->call(b.operation, b.args); });
   }
   for (const auto& fn : listeners) {
     try {

@@ -207,14 +207,8 @@ Step Session::load_scene(int index) {
   if (!e.build_list()[static_cast<std::size_t>(index)].build)
     return Step::fail(fmt::format("not available yet: scene \"{}\" has no builder",
                                   e.build_list()[static_cast<std::size_t>(index)].name));
-  const std::size_t errors_before = platform::log::count_containing("building scene", platform::log::Level::error);
-  e.load_scene_now(index);
-  // The engine logs a builder's exception and goes on with what was built; a script must hear of it.
-  if (platform::log::count_containing("building scene", platform::log::Level::error) != errors_before) {
-    const auto lines = platform::log::captured();
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
-      if (it->level == platform::log::Level::error && it->text.starts_with("building scene")) return Step::fail(it->text);
-  }
+  // The engine goes on with what a failing builder built; a script must hear of it.
+  if (std::string why; !e.load_scene_now(index, &why)) return Step::fail(why);
   // one frame so the new scene's components have started
   runtime_->step();
   return Step::done();

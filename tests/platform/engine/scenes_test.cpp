@@ -64,6 +64,23 @@ TEST_F(ScenesTest, BuildListByNameAndIndexAndUnknownScenesAreRefused) {
   EXPECT_EQ(log::count_containing("'nowhere' couldn't be loaded", log::Level::error), 1u);
 }
 
+TEST_F(ScenesTest, ALoadAtOnceTellsTheCallerWhyItFailed) {
+  auto builds = e.build_list();
+  builds[3].build = [](Engine& en) {
+    en.create_object("menu");
+    throw std::runtime_error("no such panel");
+  };
+  e.set_build_list(builds);
+  std::string why;
+  EXPECT_FALSE(e.load_scene_now(3, &why));
+  EXPECT_EQ(why, "building scene \"main menu\" failed: no such panel");
+  EXPECT_EQ(log::count_containing(why, log::Level::error), 1u) << "also logged";
+  EXPECT_NE(e.find("menu"), nullptr) << "what was built before the failure stays";
+  EXPECT_FALSE(e.load_scene_now(7, &why));
+  EXPECT_EQ(why, "no scene with build index 7 (the build list has 5)");
+  EXPECT_TRUE(e.load_scene_now(4, &why));
+}
+
 TEST_F(ScenesTest, SurvivorsKeepTheirChildrenAndRefsToTheUnloadedSceneReadAbsent) {
   e.load_scene_now(1);
   auto& manager = e.create_object("GameManager");
