@@ -13,16 +13,17 @@ namespace detail {
 void log_hook_error(const Component& c, std::string_view hook, const char* what);
 }
 
-// False when the call threw.
-template <class F>
-bool call_logged(const Component& c, std::string_view hook, F&& fn) {
+// False when the call threw. The frame loop calls this for every component of every frame: it is
+// kept inline (GCC would rather not), and the hook's name is only read when logging.
+template <class H, class F>
+[[gnu::always_inline]] inline bool call_logged(const Component& c, const H& hook, F&& fn) {
   try {
     std::forward<F>(fn)();
     return true;
   } catch (const std::exception& e) {
-    detail::log_hook_error(c, hook, e.what());
+    detail::log_hook_error(c, std::string_view(hook), e.what());
   } catch (...) {
-    detail::log_hook_error(c, hook, "unknown exception");
+    detail::log_hook_error(c, std::string_view(hook), "unknown exception");
   }
   return false;
 }
