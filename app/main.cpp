@@ -6,8 +6,16 @@
 int main(int argc, char** argv) {
   CLI::App app{"minigolf: a 3D mini-golf game"};
   app.require_subcommand(0, 1);
+  // Set before the subcommands are made, which copy both: each hands an option it does not know
+  // (--data-dir) back here, and its help says so.
+  app.fallthrough();
+  app.footer("--data-dir DIR goes before or after the subcommand, once.");
   app::Options options;
-  app.add_option("--data-dir", options.data_dir, "Folder of the saved state (default: the user's data folder)");
+  app.add_option("--data-dir", options.data_dir,
+                 "Folder of the saved state (default: the user's data folder; for run and demo a fresh "
+                 "temporary one)")
+      ->type_name("DIR")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);  // before and after: refused, neither wins
 
   app::add_headless_command(app, options);
   app::add_prefs_command(app, options);

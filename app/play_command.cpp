@@ -35,7 +35,6 @@ namespace desk = platform::desktop;
 constexpr int kNoDisplay = 3;
 
 struct PlayArgs {
-  std::string data_dir;
   bool fresh = false;
   bool fullscreen = false;
   bool bare = false;
@@ -292,7 +291,7 @@ int run_play(const Options& options, const PlayArgs& args) {
 
   sc::SessionOptions session_options;
   if (!args.fresh)
-    session_options.data_dir = !args.data_dir.empty() ? std::filesystem::path(args.data_dir) : options.resolved_data_dir();
+    session_options.data_dir = options.resolved_data_dir();
   std::unique_ptr<sc::Session> session;
   try {
     session = std::make_unique<sc::Session>(session_options);
@@ -343,8 +342,6 @@ int run_play(const Options& options, const PlayArgs& args) {
 void add_play_command(CLI::App& app, Options& options) {
   auto* cmd = app.add_subcommand("play", "Play the game in a window (mouse as the finger)");
   auto args = std::make_shared<PlayArgs>();
-  cmd->add_option("--data-dir", args->data_dir,
-                  "Keep the saved state in this folder (default: the user's data folder)");
   cmd->add_flag("--fresh", args->fresh, "Start from a fresh temporary saved state, removed at the end");
   cmd->add_flag("--fullscreen", args->fullscreen, "Fill the screen");
   auto* shot = cmd->add_option("--screenshot", args->screenshot,

@@ -54,7 +54,6 @@ std::unique_ptr<platform::Store> open_store(const Options& options) {
 void add_prefs_command(CLI::App& app, Options& options) {
   auto* cmd = app.add_subcommand("prefs", "Read and change the saved state (KEY is case-sensitive)");
   cmd->require_subcommand(1);
-  cmd->fallthrough();  // --data-dir may also follow the subcommand
   struct Args {
     std::string key;
     std::string value;
@@ -63,7 +62,6 @@ void add_prefs_command(CLI::App& app, Options& options) {
   auto args = std::make_shared<Args>();
 
   auto* list = cmd->add_subcommand("list", "Print every key as KEY = VALUE, sorted by key, texts quoted");
-  list->fallthrough();
   list->callback([&options] {
     const auto store = open_store(options);
     if (!store) return void(options.exit_code = kNotSaved);
@@ -72,7 +70,6 @@ void add_prefs_command(CLI::App& app, Options& options) {
   });
 
   auto* get = cmd->add_subcommand("get", "Print the value of KEY (texts quoted); exit 1 when it is absent");
-  get->fallthrough();
   get->add_option("KEY", args->key, "The key")->required();
   get->callback([&options, args] {
     const auto store = open_store(options);
@@ -87,7 +84,6 @@ void add_prefs_command(CLI::App& app, Options& options) {
   });
 
   auto* set = cmd->add_subcommand("set", "Store VALUE under KEY: a 32-bit integer, or a text with --text");
-  set->fallthrough();
   set->add_option("KEY", args->key, "The key")->required();
   set->add_option("VALUE", args->value, "The value")->required();
   set->add_flag("--text", args->text, "Store VALUE as a text");
@@ -112,7 +108,6 @@ void add_prefs_command(CLI::App& app, Options& options) {
   });
 
   auto* del = cmd->add_subcommand("delete", "Delete KEY; exit 1 when it is absent");
-  del->fallthrough();
   del->add_option("KEY", args->key, "The key")->required();
   del->callback([&options, args] {
     const auto store = open_store(options);

@@ -17,7 +17,6 @@ namespace {
 
 struct RunArgs {
   std::string file;
-  std::string data_dir;
   std::string report;
   bool verbose = false;
 };
@@ -33,8 +32,7 @@ bool write_report(const std::string& path, const nlohmann::json& j) {
 
 }  // namespace
 
-int run_scenario(const Options& options, const std::string& file, const std::string& data_dir,
-                 const std::string& report_file, bool verbose) {
+int run_scenario(const Options& options, const std::string& file, const std::string& report_file, bool verbose) {
   namespace sc = scenes::scenario;
   platform::log::set_console_enabled(verbose);
   const sc::Script script = sc::read_script(file);
@@ -44,7 +42,8 @@ int run_scenario(const Options& options, const std::string& file, const std::str
     return 2;
   }
   sc::SessionOptions session_options;
-  session_options.data_dir = !data_dir.empty() ? data_dir : options.data_dir;
+  // A fresh temporary saved state unless --data-dir keeps one.
+  session_options.data_dir = options.data_dir;
   std::unique_ptr<sc::Session> session;
   try {
     session = std::make_unique<sc::Session>(session_options);
@@ -76,11 +75,10 @@ void add_run_command(CLI::App& app, Options& options) {
   auto* cmd = app.add_subcommand("run", "Play a scenario script headless; exit non-zero when an expectation fails");
   auto args = std::make_shared<RunArgs>();
   cmd->add_option("file", args->file, "The scenario script (.scn)")->required()->check(CLI::ExistingFile);
-  cmd->add_option("--data-dir", args->data_dir, "Keep the saved state in this folder (default: a fresh temporary one)");
   cmd->add_option("--report", args->report, "Write events, log, saved state and failures as JSON to this file");
   cmd->add_flag("--verbose", args->verbose, "Print the game's log while it runs");
   cmd->callback([&options, args] {
-    options.exit_code = run_scenario(options, args->file, args->data_dir, args->report, args->verbose);
+    options.exit_code = run_scenario(options, args->file, args->report, args->verbose);
   });
 }
 

@@ -339,7 +339,7 @@ Command parse_command(std::string_view word, std::string_view rest, int line) {
     case Op::shoot:
       a.count(2, 2);
       c.number = a.number(0, "HEADING", -3600, 3600);
-      c.number2 = a.number(1, "POWER", 0, 1, true);
+      c.number2 = a.number(1, "POWER", 0, 1);  // 0: a tap on the ball, which still counts as a shot
       break;
     case Op::press:
     case Op::drag:

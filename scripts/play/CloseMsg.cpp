@@ -18,6 +18,9 @@ void CloseMsg::on_trigger_enter(platform::Collider& other) {
   invoke(&CloseMsg::DelayOff, kMessageSeconds, "DelayOff");
 }
 
+// The messages outlive the course, but the pending hide goes with it (a reload while one shows).
+void CloseMsg::on_destroy() { DelayOff(); }
+
 void CloseMsg::DelayOff() {
   soundManager1* music = soundManager1::instance.get();
   if (!music) return;

@@ -10,6 +10,7 @@ class CloseMsg : public platform::Component {
 
   CloseMsg();
   void on_trigger_enter(platform::Collider& other) override;
+  void on_destroy() override;
   void DelayOff();
 };
 

@@ -56,6 +56,7 @@ TEST(ScriptParser, NumbersBindingsAndChoices) {
   const auto shot = cmd("shoot -45.5 0.75");
   EXPECT_FLOAT_EQ(shot.number, -45.5);
   EXPECT_FLOAT_EQ(shot.number2, 0.75);
+  EXPECT_FLOAT_EQ(cmd("shoot 90 0").number2, 0);  // a tap
   const auto load = cmd("load-scene 4");
   EXPECT_TRUE(load.scene_is_index);
   EXPECT_EQ(load.integer, 4);
@@ -104,8 +105,8 @@ TEST(ScriptParser, BadLinesSayWhatIsWrong) {
       {"click pasuebtn", "click: 'pasuebtn' is not Component.operation(args): expected Component.operation(args)"},
       {"call UIManager.levels(3", "call: 'UIManager.levels(3' is not Component.operation(args): missing ')'"},
       {"shoot 90", "shoot takes HEADING POWER, found 1 argument"},
-      {"shoot 90 1.5", "shoot: POWER must be a number above 0 and at most 1, found 1.5"},
-      {"shoot 90 0", "shoot: POWER must be a number above 0 and at most 1, found 0"},
+      {"shoot 90 1.5", "shoot: POWER must be a number from 0 to 1, found 1.5"},
+      {"shoot 90 -0.1", "shoot: POWER must be a number from 0 to 1, found -0.1"},
       {"press 10 y", "press: Y must be a number from -100000 to 100000, found y"},
       {"expect-active UIManager.pausepanel yes", "expect-active: expected true or false, found yes"},
       {"expect-status playing", "expect-status: expected None, Playing, Failed, Complete or pause, found playing"},
