@@ -33,9 +33,6 @@ namespace scenes::scenario {
 namespace {
 
 std::atomic<bool> g_session_alive{false};
-const platform::HeadlessRuntime* g_runtime = nullptr;  // the analytics clock reads it
-
-double session_now() { return g_runtime ? g_runtime->now() : 0.0; }
 
 std::filesystem::path make_temporary_dir() {
   std::random_device rd;
@@ -99,7 +96,9 @@ std::string scene_names(const platform::Engine& engine) {
 }  // namespace
 
 Session::Session(SessionOptions options) : runtime_(std::make_unique<platform::HeadlessRuntime>(options.frame_step)) {
-  if (g_session_alive.exchange(true)) throw std::logic_error("a game session is already running in this process");
+  if (g_session_alive.exchange(true))
+    throw std::logic_error(fmt::format("a game session is already running in this process, and two would share {}",
+                                       kSharedWithinProcess));
   try {
     start_up(options);
   } catch (...) {
@@ -117,21 +116,19 @@ void Session::start_up(const SessionOptions& options) {
     if (ec) throw std::runtime_error(fmt::format("cannot make the data folder {}: {}", data_dir_.string(), ec.message()));
   }
 
-  // A new session is a fresh launch of the app: everything process-wide starts over.
+  // A new session is a fresh launch of the app: what is still one per process starts over. The
+  // store and the services are the new engine's, fresh already.
   platform::log::clear_captured();
-  platform::Store::set_current(platform::Store::open(data_dir_));
-  auto& analytics = platform::Analytics::instance();
-  analytics.clear();
-  analytics.set_file(data_dir_ / "analytics.jsonl");
-  g_runtime = runtime_.get();
-  analytics.set_clock(&session_now);
-  platform::RemoteSettings::instance().reset();
   game::BallSelection::currentCar = 0;
+  platform::Engine& e = engine();
+  store_ = &platform::Store::open(e, data_dir_);
+  analytics_ = &platform::Analytics::of(e);
+  analytics_->set_file(data_dir_ / "analytics.jsonl");
+  remote_ = &platform::RemoteSettings::of(e);
   clock_.follow([this] { return runtime_->now(); });
   previous_clock_ = platform::install_local_clock(&clock_);
   clock_installed_ = true;
 
-  platform::Engine& e = engine();
   platform::install_ui(e);
   if (options.build_list) options.build_list(e);
   else game::install_build_list(e);
@@ -143,11 +140,9 @@ void Session::shut_down() {
   runtime_.reset();
   if (clock_installed_) platform::install_local_clock(previous_clock_);
   clock_installed_ = false;
-  auto& analytics = platform::Analytics::instance();
-  analytics.set_clock(nullptr);
-  analytics.set_file({});
-  g_runtime = nullptr;
-  platform::Store::set_current(nullptr);
+  store_ = nullptr;
+  analytics_ = nullptr;
+  remote_ = nullptr;
   if (temporary_ && !data_dir_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(data_dir_, ec);
@@ -160,18 +155,15 @@ Session::~Session() { shut_down(); }
 
 // ---------------------------------------------------------------- set-up
 
-void Session::set_pref_int(const std::string& key, std::int32_t value) { platform::Store::current().set_int(key, value); }
+void Session::set_pref_int(const std::string& key, std::int32_t value) { store().set_int(key, value); }
 
-void Session::set_pref_text(const std::string& key, const std::string& value) {
-  platform::Store::current().set_text(key, value);
-}
+void Session::set_pref_text(const std::string& key, const std::string& value) { store().set_text(key, value); }
 
-void Session::delete_pref(const std::string& key) { platform::Store::current().remove(key); }
+void Session::delete_pref(const std::string& key) { store().remove(key); }
 
 void Session::set_remote(const std::string& key, const std::string& value) {
-  auto& rs = platform::RemoteSettings::instance();
-  rs.set_remote(key, value);
-  rs.set_activated(key, value);
+  remote_settings().set_remote(key, value);
+  remote_settings().set_activated(key, value);
 }
 
 Step Session::set_clock(std::string_view iso) {
@@ -512,7 +504,7 @@ std::optional<int> Session::level() const {
   return std::nullopt;
 }
 
-std::size_t Session::event_count(const std::string& name) const { return platform::Analytics::instance().count(name); }
+std::size_t Session::event_count(const std::string& name) const { return analytics().count(name); }
 
 std::size_t Session::log_count(std::string_view text) const { return platform::log::count_containing(text); }
 

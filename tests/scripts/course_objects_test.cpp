@@ -116,7 +116,7 @@ TEST(TimerScript, RunningOutFailsTheLevelOnceAndStops) {
   EXPECT_EQ(timer->TimeLeft, 0);
   s.wait(2);
   EXPECT_EQ(platform::log::count_containing("Time is UP!"), 1u);
-  EXPECT_EQ(platform::Analytics::instance().count("Level_failed_1"), 1u);
+  EXPECT_EQ(platform::Analytics::of(s.e).count("Level_failed_1"), 1u);
 }
 
 TEST(TimerScript, RunningOutAfterCompletionStillReportsTheFailure) {
@@ -126,7 +126,7 @@ TEST(TimerScript, RunningOutAfterCompletionStillReportsTheFailure) {
   s.wait(1.5);
   EXPECT_EQ(s.status(), GameStatus::Complete);
   EXPECT_FALSE(s.shown(s.ui().gamefailscreen));
-  EXPECT_EQ(platform::Analytics::instance().count("Level_failed_2"), 1u);
+  EXPECT_EQ(platform::Analytics::of(s.e).count("Level_failed_2"), 1u);
 }
 
 platform::Collider& ball_collider(Session& s) { return *s.ball().object().get_component<platform::Collider>(); }

@@ -157,9 +157,6 @@ class Session {
  public:
   explicit Session(std::shared_ptr<const game::GameplayContent> c = content()) {
     game::BallSelection::currentCar = 0;
-    platform::Store::set_current(nullptr);
-    platform::Analytics::instance().clear();
-    platform::RemoteSettings::instance().reset();
     platform::log::set_console_enabled(false);
     platform::log::clear_captured();
     platform::install_render(e);
@@ -171,7 +168,7 @@ class Session {
 
   platform::HeadlessRuntime rt;
   Engine& e = rt.engine();
-  platform::Store& store() { return platform::Store::current(); }
+  platform::Store& store() { return platform::Store::of(e); }
   platform::Input& input() { return platform::Input::of(e); }
 
   // Loads the gameplay scene as a reload would, with this play state, and runs its first frame.

@@ -7,7 +7,7 @@ using game::GameStatus;
 
 constexpr int kThreeShotLevel = 9;  // no cutscene, no tutorial
 
-std::size_t events(const std::string& name) { return platform::Analytics::instance().count(name); }
+std::size_t events(Session& s, const std::string& name) { return platform::Analytics::of(s.e).count(name); }
 
 TEST(LevelFlow, ShotsCountWhenTheBallRestsAndTheLastOneOutsideTheHoleFails) {
   Session s;
@@ -22,12 +22,12 @@ TEST(LevelFlow, ShotsCountWhenTheBallRestsAndTheLastOneOutsideTheHoleFails) {
   }
   EXPECT_EQ(s.status(), GameStatus::Failed);
   EXPECT_TRUE(s.shown(s.ui().gamefailscreen));
-  EXPECT_EQ(events("Level_failed_9"), 1u);
+  EXPECT_EQ(events(s, "Level_failed_9"), 1u);
 
   // Nothing left to count: no second failure.
   s.lm().ShotTaken();
   EXPECT_EQ(s.lm().shotCount, 0);
-  EXPECT_EQ(events("Level_failed_9"), 1u);
+  EXPECT_EQ(events(s, "Level_failed_9"), 1u);
 }
 
 TEST(LevelFlow, TheLastShotIntoTheHoleDoesNotFail) {
@@ -56,7 +56,7 @@ TEST(LevelFlow, AFailureAfterCompletionOnlyLogsAndAsks) {
   s.lm().LevelFailed();
   EXPECT_EQ(s.status(), GameStatus::Complete);
   EXPECT_FALSE(s.shown(s.ui().gamefailscreen));
-  EXPECT_EQ(events("Level_failed_2"), 1u);  // the index already names the next level
+  EXPECT_EQ(events(s, "Level_failed_2"), 1u);  // the index already names the next level
   EXPECT_EQ(platform::log::count_containing("Level_failed_2"), 1u);
 }
 
@@ -89,7 +89,7 @@ TEST(LevelFlow, CompletingUnlocksTheNextLevelOnlyFromTheHighestAndAlwaysPays) {
     EXPECT_EQ(s.store().get_int("coins"), 50 + reward_of(c.level));
     EXPECT_EQ(s.text(s.ui().levelcoins), "Total Earnings :   " + std::to_string(reward_of(c.level)));
     EXPECT_TRUE(s.shown(s.ui().gamecompletescreen));
-    EXPECT_EQ(events("Level_complete_" + std::to_string(c.level + 1)), 1u);
+    EXPECT_EQ(events(s, "Level_complete_" + std::to_string(c.level + 1)), 1u);
     EXPECT_TRUE(s.lm().is_invoking("delayAd"));
     s.wait(1.05);
     EXPECT_FALSE(s.lm().is_invoking("delayAd"));

@@ -56,7 +56,7 @@ TEST(UIManager, TheSpinWheelIsOfferedOnceAtTheFifthLevelWhenTheRemoteSettingAllo
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.remote ? c.remote : "unset") << " level " << c.level);
     Session s;
-    if (c.remote) platform::RemoteSettings::instance().set_activated("gameplay_spin", c.remote);
+    if (c.remote) platform::RemoteSettings::of(s.e).set_activated("gameplay_spin", c.remote);
     s.store().set_int("spinonce", c.spinonce);
     s.play(c.level);
     EXPECT_EQ(s.shown(s.ui().SpinPanel), c.shown);
@@ -82,7 +82,7 @@ TEST(UIManager, PauseAndResume) {
   ASSERT_TRUE(s.click("UIManager.pasuebtn"));
   EXPECT_EQ(s.status(), GameStatus::None);
   EXPECT_TRUE(s.shown(s.ui().pausepanel));
-  EXPECT_EQ(platform::Analytics::instance().count("Level_Pause_1"), 1u);
+  EXPECT_EQ(platform::Analytics::of(s.e).count("Level_Pause_1"), 1u);
   EXPECT_EQ(s.e.time().time_scale(), 1);  // physics goes on behind the panel
 
   // A failure while the panel is up shows nothing.
@@ -101,7 +101,7 @@ TEST(UIManager, PauseThenHomeLoadsTheMainMenu) {
   ASSERT_TRUE(s.click("UIManager.PauseHome"));
   EXPECT_EQ(s.status(), GameStatus::None);
   EXPECT_EQ(platform::log::count_containing("pause_home_btn_click", platform::log::Level::warning), 1u);
-  EXPECT_EQ(platform::Analytics::instance().count("pause_home_btn_click"), 1u);
+  EXPECT_EQ(platform::Analytics::of(s.e).count("pause_home_btn_click"), 1u);
   s.rt.step();
   EXPECT_EQ(s.e.active_scene_name(), "main menu");
 }
@@ -157,7 +157,7 @@ TEST(UIManager, NextCoversTheReloadWithTheOverlayAndPlaysTheFollowingLevel) {
   game::OnSceneLoading& overlay = *s.ui().loadingPanelWithoutBigBanner;
   EXPECT_TRUE(s.shown(s.ui().loadingPanelWithoutBigBanner));
   EXPECT_TRUE(overlay.isSceneChangingLoading);
-  EXPECT_EQ(platform::Analytics::instance().count("complete_next_btn_click"), 1u);
+  EXPECT_EQ(platform::Analytics::of(s.e).count("complete_next_btn_click"), 1u);
   s.wait(2.5);
   EXPECT_NEAR(overlay.loadingBar->fill_amount(), 0.5f, 0.02f);
   EXPECT_EQ(s.e.scenes_loaded(), loads);
