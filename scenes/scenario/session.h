@@ -11,6 +11,9 @@
 #include "platform/engine/binding.h"
 #include "platform/engine/headless.h"
 #include "platform/math/math.h"
+#include "platform/services/analytics.h"
+#include "platform/services/remote_settings.h"
+#include "platform/store/store.h"
 #include "scripts/play/GameStatus.h"
 
 #include <cstdint>
@@ -25,10 +28,7 @@ namespace game {
 class BallControl;
 }
 namespace platform {
-class Analytics;
 class Button;
-class RemoteSettings;
-class Store;
 }
 
 namespace scenes::scenario {
