@@ -23,7 +23,6 @@
 #include <fmt/format.h>
 
 #include <atomic>
-#include <cctype>
 #include <charconv>
 #include <random>
 #include <stdexcept>
@@ -43,35 +42,6 @@ std::filesystem::path make_temporary_dir() {
     if (std::filesystem::create_directory(dir, ec)) return dir;
   }
   throw std::runtime_error("cannot make a temporary data folder under " + base.string());
-}
-
-// `Component.field` or `Component.field[i]`.
-struct FieldPath {
-  std::string component;
-  std::string field;
-  std::optional<std::size_t> index;
-};
-
-bool is_ident(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-std::optional<FieldPath> parse_field_path(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && is_ident(s[i])) ++i;
-  if (i == 0 || i >= s.size() || s[i] != '.') return std::nullopt;
-  FieldPath p;
-  p.component = std::string(s.substr(0, i));
-  const std::size_t f = ++i;
-  while (i < s.size() && is_ident(s[i])) ++i;
-  if (i == f) return std::nullopt;
-  p.field = std::string(s.substr(f, i - f));
-  if (i == s.size()) return p;
-  if (s[i] != '[' || s.back() != ']') return std::nullopt;
-  const std::string_view digits = s.substr(i + 1, s.size() - i - 2);
-  std::size_t index = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  p.index = index;
-  return p;
 }
 
 bool set_error(std::string* error, std::string message) {
@@ -442,34 +412,10 @@ Step Session::shoot(float heading, float power) {
 
 platform::Object* Session::find(std::string_view target, std::string* error) const {
   const platform::Engine& e = engine();
-  if (const auto path = parse_field_path(target)) {
-    if (platform::Component* c = live_component(e, path->component)) {
-      const platform::Component::Field* field = nullptr;
-      for (const auto& f : c->fields())
-        if (f.name == path->field) field = &f;
-      if (!field) {
-        std::string known;
-        for (const auto& f : c->fields()) known += (known.empty() ? "" : ", ") + f.name;
-        set_error(error, fmt::format("{} publishes no field {} (published: {})", path->component, path->field,
-                                     known.empty() ? "none" : known));
-        return nullptr;
-      }
-      const auto objects = field->objects();
-      if (path->index && *path->index >= objects.size()) {
-        set_error(error, fmt::format("{}.{} has {} entries, none at [{}]", path->component, path->field, objects.size(),
-                                     *path->index));
-        return nullptr;
-      }
-      if (!path->index && objects.size() != 1) {
-        set_error(error, fmt::format("{}.{} is a list of {}: name an entry as {}[i]", path->component, path->field,
-                                     objects.size(), target));
-        return nullptr;
-      }
-      platform::Object* o = objects[path->index.value_or(0)];
-      if (!o) set_error(error, fmt::format("{} names no live object", target));
-      return o;
-    }
-  }
+  const auto path = platform::parse_field_path(target);
+  if (path)
+    if (const platform::Component* c = live_component(e, path->component))
+      return platform::field_path_object(*c, *path, error);
   platform::Object* named = nullptr;
   int same_name = 0;
   for (platform::Object* o : e.objects())
@@ -479,9 +425,8 @@ platform::Object* Session::find(std::string_view target, std::string* error) con
     return nullptr;
   }
   if (named) return named;
-  set_error(error, parse_field_path(target)
-                       ? fmt::format("no live {} and no object named \"{}\"", parse_field_path(target)->component, target)
-                       : fmt::format("no object named \"{}\"", target));
+  set_error(error, path ? fmt::format("no live {} and no object named \"{}\"", path->component, target)
+                        : fmt::format("no object named \"{}\"", target));
   return nullptr;
 }
 
