@@ -1,5 +1,7 @@
 #include "platform/engine/binding.h"
 
+#include "platform/engine/component.h"
+
 #include <fmt/format.h>
 
 #include <cctype>
@@ -37,6 +39,17 @@ std::string Binding::text() const {
 namespace {
 
 bool is_ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The end of the identifier that starts at `from` (== from when there is none).
+std::size_t ident_end(std::string_view s, std::size_t from) {
+  while (from < s.size() && is_ident_char(s[from])) ++from;
+  return from;
+}
+
+bool set_error(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+  return false;
+}
 
 std::optional<Value> parse_value(std::string_view& s, std::string* error) {
   auto fail = [&](std::string msg) -> std::optional<Value> {
@@ -82,12 +95,11 @@ std::optional<Binding> parse_binding(std::string_view text, std::string* error) 
     return std::nullopt;
   };
   Binding b;
-  std::size_t i = 0;
-  while (i < text.size() && is_ident_char(text[i])) ++i;
+  std::size_t i = ident_end(text, 0);
   if (i == 0 || i >= text.size() || text[i] != '.') return fail("expected Component.operation(args)");
   b.component = std::string(text.substr(0, i));
   const std::size_t op_start = ++i;
-  while (i < text.size() && is_ident_char(text[i])) ++i;
+  i = ident_end(text, op_start);
   if (i == op_start) return fail("missing operation name after '.'");
   b.operation = std::string(text.substr(op_start, i - op_start));
   std::string_view rest = text.substr(i);
@@ -114,6 +126,54 @@ std::optional<Binding> parse_binding(std::string_view text, std::string* error) 
   }
   if (!rest.empty()) return fail(fmt::format("unexpected '{}' after ')'", rest));
   return b;
+}
+
+std::optional<FieldPath> parse_field_path(std::string_view s) {
+  std::size_t i = ident_end(s, 0);
+  if (i == 0 || i >= s.size() || s[i] != '.') return std::nullopt;
+  FieldPath p;
+  p.component = std::string(s.substr(0, i));
+  const std::size_t f = ++i;
+  i = ident_end(s, f);
+  if (i == f) return std::nullopt;
+  p.field = std::string(s.substr(f, i - f));
+  if (i == s.size()) return p;
+  if (s[i] != '[' || s.back() != ']') return std::nullopt;
+  const std::string_view digits = s.substr(i + 1, s.size() - i - 2);
+  std::size_t index = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  p.index = index;
+  return p;
+}
+
+Object* field_path_object(const Component& component, const FieldPath& path, std::string* error) {
+  const Component::Field* field = nullptr;
+  for (const auto& f : component.fields())
+    if (f.name == path.field) field = &f;
+  if (!field) {
+    std::string known;
+    for (const auto& f : component.fields()) known += (known.empty() ? "" : ", ") + f.name;
+    set_error(error, fmt::format("{} publishes no field {} (published: {})", path.component, path.field,
+                                 known.empty() ? "none" : known));
+    return nullptr;
+  }
+  const auto objects = field->objects();
+  if (path.index && *path.index >= objects.size()) {
+    set_error(error,
+              fmt::format("{}.{} has {} entries, none at [{}]", path.component, path.field, objects.size(), *path.index));
+    return nullptr;
+  }
+  if (!path.index && objects.size() != 1) {
+    set_error(error, fmt::format("{}.{} is a list of {}: name an entry as {}.{}[i]", path.component, path.field,
+                                 objects.size(), path.component, path.field));
+    return nullptr;
+  }
+  Object* o = objects[path.index.value_or(0)];
+  if (!o)
+    set_error(error, path.index ? fmt::format("{}.{}[{}] names no live object", path.component, path.field, *path.index)
+                                : fmt::format("{}.{} names no live object", path.component, path.field));
+  return o;
 }
 
 template <>

@@ -87,6 +87,13 @@ class Engine {
     systems_.push_back(std::move(s));
     return ref;
   }
+  // A system made by a factory of its own.
+  template <class S>
+  S& add_system(std::unique_ptr<S> system) {
+    S& ref = *system;
+    systems_.push_back(std::move(system));
+    return ref;
+  }
   template <class S>
   S* system() const {
     for (const auto& s : systems_)

@@ -9,9 +9,9 @@
 
 namespace platform {
 
-Analytics& Analytics::instance() {
-  static Analytics a;
-  return a;
+Analytics& Analytics::of(Engine& engine) {
+  if (auto* s = engine.system<Analytics>()) return *s;
+  return engine.add_system<Analytics>(engine);
 }
 
 void Analytics::set_file(const std::filesystem::path& file) {
@@ -25,7 +25,7 @@ void Analytics::set_file(const std::filesystem::path& file) {
 void Analytics::log_event(const std::string& name) { log_event(name, {}); }
 
 void Analytics::log_event(const std::string& name, std::vector<EventParameter> params) {
-  AnalyticsEvent e{name, std::move(params), now_ ? now_() : 0.0};
+  AnalyticsEvent e{name, std::move(params), engine_.time().unscaled_time()};
   if (!file_.empty()) {
     nlohmann::json j{{"name", e.name}, {"time", e.time}};
     nlohmann::json p = nlohmann::json::object();

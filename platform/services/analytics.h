@@ -1,6 +1,8 @@
 #pragma once
 // The simulated analytics service: events are kept in memory (tests, scenario reports) and appended
-// as JSON lines to a file in the data folder, so a person can look at them.
+// as JSON lines to a file in the data folder, so a person can look at them. Each engine has its own.
+#include "platform/engine/engine.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,17 +21,18 @@ struct EventParameter {
 struct AnalyticsEvent {
   std::string name;
   std::vector<EventParameter> params;
-  double time = 0;  // engine real seconds when logged, if a clock was given
+  double time = 0;  // the engine's real seconds when logged
 };
 
-class Analytics {
+class Analytics : public System {
  public:
   // The service's predefined level-up event and its level parameter.
   static constexpr const char* kEventLevelUp = "level_up";
   static constexpr const char* kParameterLevel = "level";
 
-  // The service in use; created on first use with no file.
-  static Analytics& instance();
+  // The engine's service, added on first use with no file.
+  static Analytics& of(Engine& engine);
+  explicit Analytics(Engine& engine) : engine_(engine) {}
 
   // Appends every later event to this file (created with its folder); empty path: memory only.
   void set_file(const std::filesystem::path& file);
@@ -39,13 +42,12 @@ class Analytics {
   const std::vector<AnalyticsEvent>& events() const { return events_; }
   std::size_t count(const std::string& name) const;
   void clear() { events_.clear(); }
-  void set_clock(double (*now)()) { now_ = now; }
 
  private:
+  Engine& engine_;
   std::vector<AnalyticsEvent> events_;
   std::filesystem::path file_;
   bool write_failed_ = false;
-  double (*now_)() = nullptr;
 };
 
 }  // namespace platform

@@ -6,15 +6,9 @@
 
 namespace platform {
 
-RemoteSettings& RemoteSettings::instance() {
-  static RemoteSettings r;
-  return r;
-}
-
-void RemoteSettings::reset() {
-  remote_.clear();
-  activated_.clear();
-  defaults_.clear();
+RemoteSettings& RemoteSettings::of(Engine& engine) {
+  if (auto* s = engine.system<RemoteSettings>()) return *s;
+  return engine.add_system<RemoteSettings>();
 }
 
 std::string RemoteSettings::get_string(const std::string& key) const {

@@ -1,15 +1,18 @@
 #pragma once
 // The simulated remote-settings service. Values set on the service become readable once fetched and
-// activated; tests and scenarios can also set an activated value directly.
+// activated; tests and scenarios can also set an activated value directly. Each engine has its own.
+#include "platform/engine/engine.h"
+
 #include <map>
 #include <optional>
 #include <string>
 
 namespace platform {
 
-class RemoteSettings {
+class RemoteSettings : public System {
  public:
-  static RemoteSettings& instance();
+  // The engine's service, added on first use with nothing set.
+  static RemoteSettings& of(Engine& engine);
 
   // On the service side (what a fetch would bring).
   void set_remote(const std::string& key, std::string value) { remote_[key] = std::move(value); }
@@ -18,7 +21,6 @@ class RemoteSettings {
   void set_defaults(std::map<std::string, std::string> defaults) { defaults_ = std::move(defaults); }
   void fetch_and_activate() { activated_ = remote_; }
   void set_activated(const std::string& key, std::string value) { activated_[key] = std::move(value); }
-  void reset();
 
   // Absent keys read as the in-app default, else as empty.
   std::string get_string(const std::string& key) const;

@@ -79,21 +79,31 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& dir) {
   return store;
 }
 
-Store& Store::current() {
-  auto& slot = current_slot();
-  if (!slot) slot = in_memory();
-  return *slot;
+Store& Store::of(Engine& engine) {
+  if (auto* s = engine.system<Store>()) return *s;
+  return engine.add_system(in_memory());
 }
 
-Store& Store::set_current(std::unique_ptr<Store> store) {
-  auto& slot = current_slot();
-  slot = store ? std::move(store) : in_memory();
-  return *slot;
+Store& Store::install(Engine& engine, std::unique_ptr<Store> store) {
+  if (!store) store = in_memory();
+  Store* current = engine.system<Store>();
+  if (!current) return engine.add_system(std::move(store));
+  // The replaced contents leave with `store`, whose destructor gives unsaved changes a last try.
+  current->swap(*store);
+  return *current;
 }
 
-std::unique_ptr<Store>& Store::current_slot() {
-  static std::unique_ptr<Store> slot;
-  return slot;
+Store& Store::open(Engine& engine, const std::filesystem::path& dir) { return install(engine, open(dir)); }
+
+void Store::swap(Store& other) noexcept {
+  using std::swap;
+  swap(values_, other.values_);
+  swap(file_, other.file_);
+  swap(db_, other.db_);
+  swap(upsert_, other.upsert_);
+  swap(erase_, other.erase_);
+  swap(unsaved_, other.unsaved_);
+  swap(reported_, other.reported_);
 }
 
 Store::~Store() {

@@ -13,7 +13,10 @@
 // or a write that fails is logged once per kind of failure, and the values stay readable in memory
 // for the rest of the run.
 //
-// All calls come from the main thread.
+// Each engine has its own store (`Store::of(engine)`), so two engines in one process share no saved
+// state. All calls come from the main thread.
+#include "platform/engine/engine.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -39,7 +42,7 @@ struct StoreEntry {
   StoreType type() const { return value.index() == 0 ? StoreType::integer : StoreType::text; }
 };
 
-class Store {
+class Store : public System {
  public:
   static constexpr const char* kFileName = "saved_state.db";
 
@@ -49,13 +52,16 @@ class Store {
   // A store with no file (a fresh installation that forgets everything at exit).
   static std::unique_ptr<Store> in_memory();
 
-  // The process-wide store that game code reads and writes. Until one is installed it is an
-  // in-memory store. set_current takes ownership and closes the store it replaces; null puts a
-  // fresh in-memory store in place.
-  static Store& current();
-  static Store& set_current(std::unique_ptr<Store> store);
+  // The engine's store, which game code reads and writes; an in-memory store until one is installed.
+  static Store& of(Engine& engine);
+  // Makes `store` the engine's store (null: a fresh in-memory one) and closes the one it replaces.
+  // The engine's Store object stays the same, so references to it keep working and see the new
+  // values.
+  static Store& install(Engine& engine, std::unique_ptr<Store> store);
+  // install(engine, open(dir)).
+  static Store& open(Engine& engine, const std::filesystem::path& dir);
 
-  ~Store();
+  ~Store() override;
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
@@ -81,7 +87,7 @@ class Store {
 
  private:
   Store() = default;
-  static std::unique_ptr<Store>& current_slot();
+  void swap(Store& other) noexcept;
   bool open_file(const std::filesystem::path& file, std::string& why, bool& unreadable);
   void close_file();
   int load(std::string& why);  // an SQLite result code

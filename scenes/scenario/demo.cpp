@@ -113,7 +113,7 @@ int shots_left() {
   return lm ? lm->shotCount : 0;
 }
 
-std::int32_t coins() { return platform::Store::current().get_int("coins", 0); }
+std::int32_t coins(const Session& s) { return s.store().get_int("coins", 0); }
 
 // Waits for the spawn of `index`, after a scene load when one is due.
 Step wait_spawned(Session& s, int index, std::optional<int> reload_after) {
@@ -142,7 +142,7 @@ DemoResult play_demo(Session& s, const std::vector<LevelFile>& files, const std:
     int done = 0;
     for (const auto& l : result.levels) done += l.completed ? 1 : 0;
     line(fmt::format("demo: {} of {} levels completed, {} shots, {} coins, {:.1f} s of game time", done, files.size(),
-                     result.shots, coins(), result.game_seconds));
+                     result.shots, coins(s), result.game_seconds));
     return result;
   };
 
@@ -159,7 +159,7 @@ DemoResult play_demo(Session& s, const std::vector<LevelFile>& files, const std:
     level.shots_allowed = file.shotCount;
     auto give_up = [&](const std::string& why) {
       level.result = why;
-      level.coins = coins();
+      level.coins = coins(s);
       line(fmt::format("level {}: {}", i + 1, why));
       result.levels.push_back(level);
     };
@@ -220,7 +220,7 @@ DemoResult play_demo(Session& s, const std::vector<LevelFile>& files, const std:
           !st)
         trouble = "the recorded shots did not finish the level";
     level.shots_used = level.shots_allowed - shots_left();
-    level.coins = coins();
+    level.coins = coins(s);
     if (!trouble.empty()) {
       give_up(trouble);
       return finish();

@@ -11,8 +11,8 @@ namespace scenes::scenario {
 
 namespace {
 
-std::string pref_shown(std::string_view key) {
-  const platform::Store& store = platform::Store::current();
+std::string pref_shown(const Session& s, std::string_view key) {
+  const platform::Store& store = s.store();
   if (!store.has(key)) return "absent";
   for (const auto& e : store.entries())
     if (e.key == key) {
@@ -23,8 +23,8 @@ std::string pref_shown(std::string_view key) {
 }
 
 // The last few event names, so a missing one can be told from a misspelt one.
-std::string recent_events() {
-  const auto& events = platform::Analytics::instance().events();
+std::string recent_events(const Session& s) {
+  const auto& events = s.analytics().events();
   if (events.empty()) return "no events at all";
   constexpr std::size_t kShown = 8;
   std::string out;
@@ -75,21 +75,20 @@ std::optional<std::string> check(Session& s, const Command& c) {
       return fmt::format("expected level index {}, found {}", c.integer, *lv);
     }
     case Op::expect_pref_int: {
-      const platform::Store& store = platform::Store::current();
-      if (store.has(c.name) && pref_shown(c.name) == std::to_string(c.integer)) return std::nullopt;
-      return fmt::format("expected {} = {}, found {}", c.name, c.integer, pref_shown(c.name));
+      if (s.store().has(c.name) && pref_shown(s, c.name) == std::to_string(c.integer)) return std::nullopt;
+      return fmt::format("expected {} = {}, found {}", c.name, c.integer, pref_shown(s, c.name));
     }
     case Op::expect_pref_text: {
       const std::string want = "text " + script_text(c.text);
-      if (pref_shown(c.name) == want) return std::nullopt;
-      return fmt::format("expected {} = {}, found {}", c.name, script_text(c.text), pref_shown(c.name));
+      if (pref_shown(s, c.name) == want) return std::nullopt;
+      return fmt::format("expected {} = {}, found {}", c.name, script_text(c.text), pref_shown(s, c.name));
     }
     case Op::expect_pref_absent:
-      if (!platform::Store::current().has(c.name)) return std::nullopt;
-      return fmt::format("expected {} absent, found {}", c.name, pref_shown(c.name));
+      if (!s.store().has(c.name)) return std::nullopt;
+      return fmt::format("expected {} absent, found {}", c.name, pref_shown(s, c.name));
     case Op::expect_event:
       if (s.event_count(c.name) > 0) return std::nullopt;
-      return fmt::format("expected event {}, found none ({})", script_text(c.name), recent_events());
+      return fmt::format("expected event {}, found none ({})", script_text(c.name), recent_events(s));
     case Op::expect_no_event: {
       const std::size_t n = s.event_count(c.name);
       if (n == 0) return std::nullopt;
@@ -196,10 +195,10 @@ std::string failure_line(const std::string& file, const Failure& f) {
   return fmt::format("{}:{}: {}: {}", file, f.line, f.command, f.message);
 }
 
-nlohmann::json report(const Session&, const RunResult& result) {
+nlohmann::json report(const Session& session, const RunResult& result) {
   using nlohmann::json;
   json events = json::array();
-  for (const auto& e : platform::Analytics::instance().events()) {
+  for (const auto& e : session.analytics().events()) {
     json params = json::object();
     for (const auto& p : e.params) std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
     events.push_back({{"name", e.name}, {"params", params}});
@@ -207,7 +206,7 @@ nlohmann::json report(const Session&, const RunResult& result) {
   json log = json::array();
   for (const auto& l : platform::log::captured()) log.push_back({{"level", platform::log::level_name(l.level)}, {"text", l.text}});
   json prefs = json::object();
-  for (const auto& e : platform::Store::current().entries())
+  for (const auto& e : session.store().entries())
     std::visit([&](const auto& v) { prefs[e.key] = v; }, e.value);
   json failures = json::array();
   for (const auto& f : result.failures)

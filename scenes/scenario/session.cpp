@@ -23,7 +23,6 @@
 #include <fmt/format.h>
 
 #include <atomic>
-#include <cctype>
 #include <charconv>
 #include <random>
 #include <stdexcept>
@@ -33,9 +32,6 @@ namespace scenes::scenario {
 namespace {
 
 std::atomic<bool> g_session_alive{false};
-const platform::HeadlessRuntime* g_runtime = nullptr;  // the analytics clock reads it
-
-double session_now() { return g_runtime ? g_runtime->now() : 0.0; }
 
 std::filesystem::path make_temporary_dir() {
   std::random_device rd;
@@ -46,35 +42,6 @@ std::filesystem::path make_temporary_dir() {
     if (std::filesystem::create_directory(dir, ec)) return dir;
   }
   throw std::runtime_error("cannot make a temporary data folder under " + base.string());
-}
-
-// `Component.field` or `Component.field[i]`.
-struct FieldPath {
-  std::string component;
-  std::string field;
-  std::optional<std::size_t> index;
-};
-
-bool is_ident(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-std::optional<FieldPath> parse_field_path(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && is_ident(s[i])) ++i;
-  if (i == 0 || i >= s.size() || s[i] != '.') return std::nullopt;
-  FieldPath p;
-  p.component = std::string(s.substr(0, i));
-  const std::size_t f = ++i;
-  while (i < s.size() && is_ident(s[i])) ++i;
-  if (i == f) return std::nullopt;
-  p.field = std::string(s.substr(f, i - f));
-  if (i == s.size()) return p;
-  if (s[i] != '[' || s.back() != ']') return std::nullopt;
-  const std::string_view digits = s.substr(i + 1, s.size() - i - 2);
-  std::size_t index = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  p.index = index;
-  return p;
 }
 
 bool set_error(std::string* error, std::string message) {
@@ -99,7 +66,9 @@ std::string scene_names(const platform::Engine& engine) {
 }  // namespace
 
 Session::Session(SessionOptions options) : runtime_(std::make_unique<platform::HeadlessRuntime>(options.frame_step)) {
-  if (g_session_alive.exchange(true)) throw std::logic_error("a game session is already running in this process");
+  if (g_session_alive.exchange(true))
+    throw std::logic_error(fmt::format("a game session is already running in this process, and two would share {}",
+                                       kSharedWithinProcess));
   try {
     start_up(options);
   } catch (...) {
@@ -117,21 +86,19 @@ void Session::start_up(const SessionOptions& options) {
     if (ec) throw std::runtime_error(fmt::format("cannot make the data folder {}: {}", data_dir_.string(), ec.message()));
   }
 
-  // A new session is a fresh launch of the app: everything process-wide starts over.
+  // A new session is a fresh launch of the app: what is still one per process starts over. The
+  // store and the services are the new engine's, fresh already.
   platform::log::clear_captured();
-  platform::Store::set_current(platform::Store::open(data_dir_));
-  auto& analytics = platform::Analytics::instance();
-  analytics.clear();
-  analytics.set_file(data_dir_ / "analytics.jsonl");
-  g_runtime = runtime_.get();
-  analytics.set_clock(&session_now);
-  platform::RemoteSettings::instance().reset();
   game::BallSelection::currentCar = 0;
+  platform::Engine& e = engine();
+  store_ = &platform::Store::open(e, data_dir_);
+  analytics_ = &platform::Analytics::of(e);
+  analytics_->set_file(data_dir_ / "analytics.jsonl");
+  remote_ = &platform::RemoteSettings::of(e);
   clock_.follow([this] { return runtime_->now(); });
   previous_clock_ = platform::install_local_clock(&clock_);
   clock_installed_ = true;
 
-  platform::Engine& e = engine();
   platform::install_ui(e);
   if (options.build_list) options.build_list(e);
   else game::install_build_list(e);
@@ -143,11 +110,9 @@ void Session::shut_down() {
   runtime_.reset();
   if (clock_installed_) platform::install_local_clock(previous_clock_);
   clock_installed_ = false;
-  auto& analytics = platform::Analytics::instance();
-  analytics.set_clock(nullptr);
-  analytics.set_file({});
-  g_runtime = nullptr;
-  platform::Store::set_current(nullptr);
+  store_ = nullptr;
+  analytics_ = nullptr;
+  remote_ = nullptr;
   if (temporary_ && !data_dir_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(data_dir_, ec);
@@ -160,18 +125,15 @@ Session::~Session() { shut_down(); }
 
 // ---------------------------------------------------------------- set-up
 
-void Session::set_pref_int(const std::string& key, std::int32_t value) { platform::Store::current().set_int(key, value); }
+void Session::set_pref_int(const std::string& key, std::int32_t value) { store().set_int(key, value); }
 
-void Session::set_pref_text(const std::string& key, const std::string& value) {
-  platform::Store::current().set_text(key, value);
-}
+void Session::set_pref_text(const std::string& key, const std::string& value) { store().set_text(key, value); }
 
-void Session::delete_pref(const std::string& key) { platform::Store::current().remove(key); }
+void Session::delete_pref(const std::string& key) { store().remove(key); }
 
 void Session::set_remote(const std::string& key, const std::string& value) {
-  auto& rs = platform::RemoteSettings::instance();
-  rs.set_remote(key, value);
-  rs.set_activated(key, value);
+  remote_settings().set_remote(key, value);
+  remote_settings().set_activated(key, value);
 }
 
 Step Session::set_clock(std::string_view iso) {
@@ -444,34 +406,10 @@ Step Session::shoot(float heading, float power) {
 
 platform::Object* Session::find(std::string_view target, std::string* error) const {
   const platform::Engine& e = engine();
-  if (const auto path = parse_field_path(target)) {
-    if (platform::Component* c = live_component(e, path->component)) {
-      const platform::Component::Field* field = nullptr;
-      for (const auto& f : c->fields())
-        if (f.name == path->field) field = &f;
-      if (!field) {
-        std::string known;
-        for (const auto& f : c->fields()) known += (known.empty() ? "" : ", ") + f.name;
-        set_error(error, fmt::format("{} publishes no field {} (published: {})", path->component, path->field,
-                                     known.empty() ? "none" : known));
-        return nullptr;
-      }
-      const auto objects = field->objects();
-      if (path->index && *path->index >= objects.size()) {
-        set_error(error, fmt::format("{}.{} has {} entries, none at [{}]", path->component, path->field, objects.size(),
-                                     *path->index));
-        return nullptr;
-      }
-      if (!path->index && objects.size() != 1) {
-        set_error(error, fmt::format("{}.{} is a list of {}: name an entry as {}[i]", path->component, path->field,
-                                     objects.size(), target));
-        return nullptr;
-      }
-      platform::Object* o = objects[path->index.value_or(0)];
-      if (!o) set_error(error, fmt::format("{} names no live object", target));
-      return o;
-    }
-  }
+  const auto path = platform::parse_field_path(target);
+  if (path)
+    if (const platform::Component* c = live_component(e, path->component))
+      return platform::field_path_object(*c, *path, error);
   platform::Object* named = nullptr;
   int same_name = 0;
   for (platform::Object* o : e.objects())
@@ -481,9 +419,8 @@ platform::Object* Session::find(std::string_view target, std::string* error) con
     return nullptr;
   }
   if (named) return named;
-  set_error(error, parse_field_path(target)
-                       ? fmt::format("no live {} and no object named \"{}\"", parse_field_path(target)->component, target)
-                       : fmt::format("no object named \"{}\"", target));
+  set_error(error, path ? fmt::format("no live {} and no object named \"{}\"", path->component, target)
+                        : fmt::format("no object named \"{}\"", target));
   return nullptr;
 }
 
@@ -506,7 +443,7 @@ std::optional<int> Session::level() const {
   return std::nullopt;
 }
 
-std::size_t Session::event_count(const std::string& name) const { return platform::Analytics::instance().count(name); }
+std::size_t Session::event_count(const std::string& name) const { return analytics().count(name); }
 
 std::size_t Session::log_count(std::string_view text) const { return platform::log::count_containing(text); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A headless game session driven from outside, as a player would: the real scenes on a headless
-// runtime, a saved-state store of its own, a simulated device clock, and the simulated services
-// reset. The scenario runner, the demo, the test harness and the benchmarks all drive the game
-// through this one class.
+// runtime whose engine has its own saved-state store (in the session's data folder) and its own
+// simulated services, and a simulated device clock. The scenario runner, the demo, the test
+// harness and the benchmarks all drive the game through this one class.
 //
 // Every action returns a Step: empty when it was carried out, else why it could not be (no such
 // button, no ball, unknown scene...). Actions that use input run the frames a player's gesture
@@ -11,6 +11,9 @@
 #include "platform/engine/binding.h"
 #include "platform/engine/headless.h"
 #include "platform/math/math.h"
+#include "platform/services/analytics.h"
+#include "platform/services/remote_settings.h"
+#include "platform/store/store.h"
 #include "scripts/play/GameStatus.h"
 
 #include <cstdint>
@@ -51,9 +54,14 @@ class Session {
   static constexpr double kDefaultTimeout = 30;  // seconds, for the waits that take one
   // Frames a drag takes between press and release, so the game sees the finger move.
   static constexpr int kDragFrames = 6;
+  // Why only one session may live at a time: the store and the services belong to the engine, but
+  // these are still one per process.
+  static constexpr const char* kSharedWithinProcess =
+      "the device's local clock, the game's class-wide instance references (instance, singleton, "
+      "BallSelection.currentCar) and the captured log";
 
-  // Throws std::logic_error while another session lives (the store, clock and services are
-  // process-wide), std::runtime_error when the data folder cannot be made.
+  // Throws std::logic_error while another session lives (see kSharedWithinProcess),
+  // std::runtime_error when the data folder cannot be made.
   explicit Session(SessionOptions options = {});
   ~Session();
   Session(const Session&) = delete;
@@ -65,6 +73,12 @@ class Session {
   platform::SimulatedClock& clock() { return clock_; }
   const std::filesystem::path& data_dir() const { return data_dir_; }
   bool temporary_data_dir() const { return temporary_; }
+  // The engine's services.
+  platform::Store& store() { return *store_; }
+  const platform::Store& store() const { return *store_; }
+  platform::Analytics& analytics() { return *analytics_; }
+  const platform::Analytics& analytics() const { return *analytics_; }
+  platform::RemoteSettings& remote_settings() { return *remote_; }
 
   // ---- set-up (before or after a scene is loaded)
   void set_pref_int(const std::string& key, std::int32_t value);
@@ -144,8 +158,11 @@ class Session {
   bool temporary_ = false;
   std::filesystem::path data_dir_;
   platform::SimulatedClock clock_;
-  // Owned apart so it can go first: the scene's on_destroy hooks still see this session's store.
+  // Owned apart so it can go before the clock is put back and the temporary folder removed.
   std::unique_ptr<platform::HeadlessRuntime> runtime_;
+  platform::Store* store_ = nullptr;
+  platform::Analytics* analytics_ = nullptr;
+  platform::RemoteSettings* remote_ = nullptr;
   platform::LocalClock* previous_clock_ = nullptr;
   bool clock_installed_ = false;
   bool pointer_down_ = false;

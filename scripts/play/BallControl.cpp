@@ -101,7 +101,7 @@ void BallControl::MouseNormalMethod() {
   ui.powerBar->set_fill_amount(force / MaxForce);
   show(ui.tutorialPanel, false);
 
-  platform::Store& store = platform::Store::current();
+  platform::Store& store = platform::Store::of(engine());
   if (store.get_int("Personal", 0) == 0) {
     if (auto* hint = ui.tutorialPanel->get_component<NewTutorial>()) hint->OnTouch();
     else platform::log::error("BallControl: tutorialPanel has no NewTutorial");

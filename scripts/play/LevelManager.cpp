@@ -97,7 +97,7 @@ void LevelManager::LevelFailed() {
     UIManager::instance->GameResult();
   }
   const std::string name = "Level_failed_" + std::to_string(gm.currentLevelIndex);
-  platform::Analytics::instance().log_event(name);
+  platform::Analytics::of(engine()).log_event(name);
   platform::log::info("{}", name);
   // The interstitial request goes to the ad manager, which this build does not have yet.
 }
@@ -114,14 +114,14 @@ void LevelManager::LevelComplete() {
     homebutton->set_active(true);
   }
   ++gm.currentLevelIndex;
-  platform::Store& store = platform::Store::current();
+  platform::Store& store = platform::Store::of(engine());
   const std::int32_t unlocked = store.get_int("Levels_golf", 0);
   if (unlocked == gm.currentLevelIndex) store.set_int("Levels_golf", unlocked + 1);
   store.set_int("coins", store.get_int("coins", 0) + reward);
   gm.gameStatus = GameStatus::Complete;
   ui.GameResult();
   const std::string name = "Level_complete_" + std::to_string(gm.currentLevelIndex);
-  platform::Analytics::instance().log_event(name);
+  platform::Analytics::of(engine()).log_event(name);
   platform::log::info("{}", name);
   invoke(&LevelManager::delayAd, 1.0, "delayAd");
 }

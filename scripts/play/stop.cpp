@@ -11,7 +11,7 @@ stop::stop() { publish_field("cutscene", &cutscene); }
 void stop::start() {
   UIManager::instance->gameMenu->set_active(true);
   instance = this;
-  if (platform::Store::current().get_int("cutscene") == 1) cutscene->set_active(false);
+  if (platform::Store::of(engine()).get_int("cutscene") == 1) cutscene->set_active(false);
 }
 
 }  // namespace game

@@ -22,8 +22,8 @@ namespace {
 
 void show(const platform::Ref<platform::Object>& o, bool shown) { o->set_active(shown); }
 
-void log_event(const std::string& name) {
-  platform::Analytics::instance().log_event(name);
+void log_event(platform::Engine& engine, const std::string& name) {
+  platform::Analytics::of(engine).log_event(name);
   platform::log::info("{}", name);
 }
 
@@ -138,13 +138,13 @@ void UIManager::start() {
     music->GamePlayOn();
   }
 
-  platform::Store& store = platform::Store::current();
+  platform::Store& store = platform::Store::of(engine());
   if (store.get_int("Tutorial", 0) == 0) {
     show(tutorialPanel, true);
     store.set_int("Tutorial", 1);
   }
 
-  if (platform::RemoteSettings::instance().get_bool("gameplay_spin")) {
+  if (platform::RemoteSettings::of(engine()).get_bool("gameplay_spin")) {
     const bool offer = gm.currentLevelIndex == 4 && store.get_int("spinonce", 0) == 0;
     show(SpinPanel, offer);
     platform::log::warning("level else {}", gm.currentLevelIndex);
@@ -163,7 +163,7 @@ void UIManager::GameResult() {
     case GameStatus::pause:
       show(pausepanel, true);
       gm.gameStatus = GameStatus::None;
-      log_event("Level_Pause_" + std::to_string(gm.currentLevelIndex));
+      log_event(engine(), "Level_Pause_" + std::to_string(gm.currentLevelIndex));
       request_interstitial();
       break;
     case GameStatus::Complete:
@@ -191,12 +191,12 @@ void UIManager::levels(int index) {
   show(gameMenu, true);
   GameManager& gm = *GameManager::singleton;
   gm.currentLevelIndex = index;
-  platform::Store& store = platform::Store::current();
+  platform::Store& store = platform::Store::of(engine());
   store.set_int("levels", index);
   LevelManager::instance->SpawnLevel(gm.currentLevelIndex);
   // The step tutorial of the first level brings the HUD back.
   if (gm.currentLevelIndex == 0) show(gameMenu, false);
-  log_event("Level_no" + std::to_string(store.get_int("Levels_golf", 0)));
+  log_event(engine(), "Level_no" + std::to_string(store.get_int("Levels_golf", 0)));
 }
 
 void UIManager::button_click() {
@@ -226,7 +226,7 @@ void UIManager::PauseHome() {
   button_click();
   GameManager::singleton->gameStatus = GameStatus::None;
   engine().load_scene(kMainMenuScene);
-  platform::Analytics::instance().log_event("pause_home_btn_click");
+  platform::Analytics::of(engine()).log_event("pause_home_btn_click");
   platform::log::warning("pause_home_btn_click");
   request_interstitial();
   engine().time().set_time_scale(1);
@@ -256,7 +256,7 @@ void UIManager::NextRetryBtn() {
 void UIManager::next() {
   invoke(&UIManager::HideCompletePanelAfterSomeTime, kHideCompleteSeconds, "HideCompletePanelAfterSomeTime");
   PlayLoadingScreenWithoutBigBanner(true, engine().active_scene_index(), false);
-  log_event("complete_next_btn_click");
+  log_event(engine(), "complete_next_btn_click");
 }
 
 void UIManager::Levels() {
@@ -281,7 +281,7 @@ void UIManager::MainMenuClick() {
 
 void UIManager::levelback() {
   GameManager::singleton->gameStatus = GameStatus::None;
-  platform::Store::current().set_int("levelback", 1);
+  platform::Store::of(engine()).set_int("levelback", 1);
   PlayLoadingScreenWithBigBanner(true, kMainMenuScene, true);
 }
 
@@ -295,8 +295,8 @@ void UIManager::show_complete_home_event() {}
 void UIManager::PlayInterstetialAd() { request_interstitial(); }
 
 void UIManager::PlayRCAd(std::string key) {
-  if (!platform::RemoteSettings::instance().get_bool(key)) return;
-  if (platform::Store::current().get_int("RemoveAds", 0) != 0) return;
+  if (!platform::RemoteSettings::of(engine()).get_bool(key)) return;
+  if (platform::Store::of(engine()).get_int("RemoveAds", 0) != 0) return;
   request_interstitial();
 }
 
@@ -331,7 +331,7 @@ void UIManager::LoadingWithBanner() {
 void UIManager::ok() {
   show(gameMenu, true);
   stop::instance->cutscene->set_active(false);
-  platform::Store::current().set_int("cutscene", 1);
+  platform::Store::of(engine()).set_int("cutscene", 1);
 }
 
 void UIManager::gametolevel() { reload_active_scene(); }

@@ -33,7 +33,7 @@ void levelCutscene::find_circle() {
 void levelCutscene::on_enable() {
   const int level = GameManager::singleton->currentLevelIndex;
   if (level == 2) {
-    if (platform::Store::current().get_int("lvl3_cut", 0) != 0) {
+    if (platform::Store::of(engine()).get_int("lvl3_cut", 0) != 0) {
       cutscene->set_active(false);
     } else {
       cutscene->set_active(true);
@@ -89,7 +89,7 @@ void levelCutscene::cutsceneOff() {
   show_hud(true);
   if (platform::Object* c = circle.get()) c->set_active(true);
   LevelManager::instance->level3Anim->set_active(true);
-  platform::Store::current().set_int("lvl3_cut", 1);
+  platform::Store::of(engine()).set_int("lvl3_cut", 1);
 }
 
 }  // namespace game

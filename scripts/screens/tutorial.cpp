@@ -25,7 +25,7 @@ tutorial::tutorial() {
 
 void tutorial::start() {
   UIManager& ui = *UIManager::instance;
-  if (platform::Store::current().get_int("Tut", 0) != 0) {
+  if (platform::Store::of(engine()).get_int("Tut", 0) != 0) {
     show(skipbutton, false);
     show(ui.input, true);
     show(ui.gameMenu, true);
@@ -53,7 +53,7 @@ void tutorial::skip() {
   show(UIManager::instance->input, true);
   show(tut, false);
   show(skipbutton, false);
-  platform::Store::current().set_int("Tut", 1);
+  platform::Store::of(engine()).set_int("Tut", 1);
   show(UIManager::instance->gameMenu, true);
 }
 
@@ -96,7 +96,7 @@ platform::Task tutorial::stepfive() {
   show(skipbutton, false);
   show(UIManager::instance->completetoturiol, true);
   start_task(stepoff());
-  platform::Store& store = platform::Store::current();
+  platform::Store& store = platform::Store::of(engine());
   store.set_int("tutorial", 1);
   store.set_int("Tut", 1);
 }

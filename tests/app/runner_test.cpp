@@ -45,7 +45,7 @@ class Probe : public platform::Component {
   }
   void hit(int n) {
     hits += n;
-    platform::Analytics::instance().log_event("probe_hit");
+    platform::Analytics::of(engine()).log_event("probe_hit");
     platform::log::info("probe hit {}", n);
   }
   void rename(std::string text) { label->text = std::move(text); }
@@ -215,7 +215,7 @@ TEST(ScenarioRunner, SessionsStartFreshAndCleanUp) {
     EXPECT_TRUE(s.temporary_data_dir());
     EXPECT_TRUE(std::filesystem::exists(dir / platform::Store::kFileName));
     s.set_pref_int("coins", 5);
-    platform::Analytics::instance().log_event("old");
+    s.analytics().log_event("old");
     EXPECT_THROW(GameSession second, std::logic_error);
   }
   EXPECT_FALSE(std::filesystem::exists(dir));

@@ -85,8 +85,8 @@ TEST(GameplayScene, PlayersReachThePanelsThroughTheirButtons) {
   Session s;
   s.play(1);
   EXPECT_FALSE(s.click("UIManager.resumebtn"));  // its panel is hidden
-  ASSERT_TRUE(s.click("UIManager.pasuebtn"));
-  ASSERT_TRUE(s.click("UIManager.resumebtn"));
+  ASSERT_TRUE(done(s.click("UIManager.pasuebtn")));
+  ASSERT_TRUE(done(s.click("UIManager.resumebtn")));
   EXPECT_EQ(s.status(), GameStatus::Playing);
 }
 

@@ -48,7 +48,7 @@ TEST(ShippedGameplay, ACourseHandsTheViewBetweenTwoCameras) {
   ASSERT_TRUE(hand_over);
   ASSERT_EQ(hand_over->virtualCameras.size(), 2u);
   EXPECT_TRUE(hand_over->virtualCameras[0]->object().active_self());
-  s.wait(2 * hand_over->disableTime + 0.1);
+  ASSERT_TRUE(done(s.wait(2 * hand_over->disableTime + 0.1)));
   EXPECT_FALSE(hand_over->object().active_self());
 }
 
@@ -56,11 +56,11 @@ TEST(ShippedGameplay, AShotOnTheSecondCourseRollsAndCounts) {
   Session s(game::shipped_gameplay_content());
   s.store().set_int("Tut", 1);
   s.play(1);
-  ASSERT_TRUE(s.settle());
+  ASSERT_TRUE(done(s.wait_settled()));
   const Vec3 tee = s.ball().transform().position();
   const int shots = s.lm().shotCount;
-  s.shoot(0, 0.5f);
-  ASSERT_TRUE(s.wait_rest());
+  ASSERT_TRUE(done(s.shoot(0, 0.5f)));
+  ASSERT_TRUE(done(s.wait_rest()));
   EXPECT_GT(platform::distance(s.ball().transform().position(), tee), 0.5f);
   EXPECT_EQ(s.lm().shotCount, shots - 1);
   EXPECT_EQ(errors(), 0u);

@@ -18,7 +18,7 @@ struct DragStep {
 TEST(BallControl, PowerIsClampedAndTheFirstLineColourFollowsAbsolutePowers) {
   Session s;
   s.play(kLevel);
-  ASSERT_TRUE(s.settle());
+  ASSERT_TRUE(done(s.wait_settled()));
   game::BallControl& ball = s.ball();
   const platform::Color start = ball.lineRenderer->material.color;
   constexpr platform::Color green{0, 1, 0, 1}, yellow{1, 0.92156863f, 0.015686275f, 1}, red{1, 0, 0, 1};
@@ -50,11 +50,11 @@ TEST(BallControl, PowerIsClampedAndTheFirstLineColourFollowsAbsolutePowers) {
 TEST(BallControl, ReleaseStrikesOnTheNextPhysicsStepAndRestCountsTheShot) {
   Session s;
   s.play(kLevel);
-  ASSERT_TRUE(s.settle());
+  ASSERT_TRUE(done(s.wait_settled()));
   game::BallControl& ball = s.ball();
   s.press_on_ball();
   s.drag_to(ball.startPos - Vec3(0, 0, 2));
-  s.release();
+  ASSERT_TRUE(done(s.release()));
   EXPECT_FALSE(ball.lineRenderer->enabled());
   EXPECT_FALSE(ball.lineRenderer1->enabled());
   EXPECT_FALSE(ball.forwardRenderer->enabled());
@@ -70,7 +70,7 @@ TEST(BallControl, ReleaseStrikesOnTheNextPhysicsStepAndRestCountsTheShot) {
   EXPECT_GT(ball.rgBody->velocity().z, 0.5f);
   EXPECT_EQ(platform::AudioSystem::of(s.e).starts_of_clip(platform::clips::thock).size(), 1u);
 
-  ASSERT_TRUE(s.wait_rest());
+  ASSERT_TRUE(done(s.wait_rest()));
   EXPECT_EQ(s.lm().shotCount, shots_of(kLevel) - 1);
   EXPECT_TRUE(s.shown(ball.areaAffector));
   EXPECT_FALSE(s.shown(ball.trail));
@@ -80,10 +80,10 @@ TEST(BallControl, ReleaseStrikesOnTheNextPhysicsStepAndRestCountsTheShot) {
 TEST(BallControl, ATapStrikesWithNoPowerAndStillCounts) {
   Session s;
   s.play(kLevel);
-  ASSERT_TRUE(s.settle());
+  ASSERT_TRUE(done(s.wait_settled()));
   const Vec3 before = s.ball().transform().position();
   s.press_on_ball();
-  s.release();
+  ASSERT_TRUE(done(s.release()));
   ASSERT_TRUE(s.rt.run_until([&] { return s.lm().shotCount == shots_of(kLevel) - 1; }, 1));
   EXPECT_TRUE(s.ball().ballIsStatic);
   EXPECT_LT(platform::distance(s.ball().transform().position(), before), 1e-3f);
@@ -92,7 +92,7 @@ TEST(BallControl, ATapStrikesWithNoPowerAndStillCounts) {
 TEST(BallControl, ADragOverNoAimSurfaceUsesTheWorldOrigin) {
   Session s;
   s.play(kLevel);
-  ASSERT_TRUE(s.settle());
+  ASSERT_TRUE(done(s.wait_settled()));
   s.press_on_ball();
   const Vec3 start = s.ball().startPos;
   const platform::Vec2 sky{640, 715};  // above the horizon
@@ -105,8 +105,8 @@ TEST(BallControl, ADragOverNoAimSurfaceUsesTheWorldOrigin) {
 TEST(BallControl, PressingWhileTheBallRollsDoesNothing) {
   Session s;
   s.play(kLevel);
-  ASSERT_TRUE(s.settle());
-  s.shoot(0, 0.8f);
+  ASSERT_TRUE(done(s.wait_settled()));
+  ASSERT_TRUE(done(s.shoot(0, 0.8f)));
   ASSERT_FALSE(s.ball().ballIsStatic);
   s.press_on_ball();
   s.drag_to(s.ball().transform().position() - Vec3(0, 0, 2));
@@ -118,7 +118,7 @@ TEST(BallControl, PressingWhileTheBallRollsDoesNothing) {
 TEST(BallControl, TheFirstDragOfAnInstallationRunsTheHintHookOnce) {
   Session s;
   s.play(kLevel);  // first start: the hint shows
-  ASSERT_TRUE(s.settle());
+  ASSERT_TRUE(done(s.wait_settled()));
   ASSERT_TRUE(s.shown(s.ui().tutorialPanel));
   s.ui().input->set_active(false);
   s.press_on_ball();
@@ -131,8 +131,8 @@ TEST(BallControl, TheFirstDragOfAnInstallationRunsTheHintHookOnce) {
   EXPECT_EQ(platform::log::count_containing("True"), 1u);
 
   s.drag_to(s.ball().startPos - Vec3(0, 0, 0.8f));
-  s.release();
-  ASSERT_TRUE(s.wait_rest());
+  ASSERT_TRUE(done(s.release()));
+  ASSERT_TRUE(done(s.wait_rest()));
   s.press_on_ball();
   s.drag_to(s.ball().startPos - Vec3(0, 0, 0.5f));
   EXPECT_EQ(platform::log::count_containing("True"), 1u);

@@ -79,7 +79,7 @@ TEST(CameraRotation, TurningTheViewOnLevelFourEndsTheIntroCamera) {
 TEST(CameraRotation, PressingTheBallOnLevelFourAlsoEndsTheIntroCamera) {
   Session s;
   s.play(3);
-  ASSERT_TRUE(s.settle());
+  ASSERT_TRUE(done(s.wait_settled()));
   s.press_on_ball();
   EXPECT_FALSE(game::levelCutscene::instance->lvl4cam->active_self());
   EXPECT_EQ(platform::log::count_containing("Debug mouses", platform::log::Level::warning), 1u);

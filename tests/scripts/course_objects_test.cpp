@@ -29,10 +29,10 @@ CourseExtras short_fairway(std::function<void(Engine&, Object&, int)> add = {}) 
 TEST(OutOfBounds, TheBallComesBackToWhereItWasStruckAndTheShotCounts) {
   Session s(content(short_fairway()));
   s.play(kLevel);
-  ASSERT_TRUE(s.settle());
+  ASSERT_TRUE(done(s.wait_settled()));
   const Vec3 struck = s.ball().transform().position();
-  s.shoot(180, 0.8f);
-  ASSERT_TRUE(s.wait_rest());
+  ASSERT_TRUE(done(s.shoot(180, 0.8f)));
+  ASSERT_TRUE(done(s.wait_rest()));
   EXPECT_EQ(platform::log::count_containing("jdjd"), 1u);
   // Recorded one frame after the strike, so a hair along the shot.
   const Vec3 recorded = game::respwan::Instance->lastpos;
@@ -49,11 +49,11 @@ TEST(OutOfBounds, ACheckpointPassedOnTheWayIsWhereTheBallComesBack) {
     box(e, &root, "checkpoint", checkpoint, {12, 0.6f, 0.1f}, true).set_tag("position");
   })));
   s.play(kLevel);
-  ASSERT_TRUE(s.settle());
-  s.shoot(180, 0.8f);
+  ASSERT_TRUE(done(s.wait_settled()));
+  ASSERT_TRUE(done(s.shoot(180, 0.8f)));
   ASSERT_TRUE(s.rt.run_until([&] { return s.ball().isspwan; }, 2));
   EXPECT_EQ(s.ball().pos, checkpoint);
-  ASSERT_TRUE(s.wait_rest());
+  ASSERT_TRUE(done(s.wait_rest()));
   EXPECT_EQ(platform::log::count_containing("jdjd"), 1u);
   // Put back at the checkpoint once; the pending checkpoint is used up.
   EXPECT_LT(platform::distance(s.ball().transform().position(), checkpoint), 0.05f);
@@ -63,10 +63,11 @@ TEST(OutOfBounds, ACheckpointPassedOnTheWayIsWhereTheBallComesBack) {
   // The next exit goes back to where that shot was struck: the checkpoint spot itself here, so
   // strike from a spot beside it.
   s.ball().transform().set_position({3, kSpawn.y, 1});
-  ASSERT_TRUE(s.settle());
+  s.rt.step();  // the view follows the ball before the finger goes down on it
+  ASSERT_TRUE(done(s.wait_settled()));
   const Vec3 struck = s.ball().transform().position();
-  s.shoot(90, 1);
-  ASSERT_TRUE(s.wait_rest());
+  ASSERT_TRUE(done(s.shoot(90, 1)));
+  ASSERT_TRUE(done(s.wait_rest()));
   EXPECT_EQ(platform::log::count_containing("jdjd"), 2u);
   EXPECT_LT(platform::distance(s.ball().transform().position(), struck), 0.1f);
 }
@@ -74,7 +75,7 @@ TEST(OutOfBounds, ACheckpointPassedOnTheWayIsWhereTheBallComesBack) {
 TEST(OutOfBounds, WithACheckpointPendingTheStrikeSpotWaits) {
   Session s;
   s.play(kLevel);
-  ASSERT_TRUE(s.settle());
+  ASSERT_TRUE(done(s.wait_settled()));
   game::respwan& oob = *game::respwan::Instance;
   s.ball().isspwan = true;
   oob.Isstart = true;
@@ -106,27 +107,27 @@ TEST(TimerScript, RunningOutFailsTheLevelOnceAndStops) {
   s.play(kLevel);
   auto* timer = s.e.find_object_of_type<game::TimerScript>();
   ASSERT_TRUE(timer);
-  s.wait(0.5);
+  ASSERT_TRUE(done(s.wait(0.5)));
   EXPECT_EQ(s.text(s.ui().timertex), "00:01");
   EXPECT_EQ(s.status(), GameStatus::Playing);
-  s.wait(1.1);
+  ASSERT_TRUE(done(s.wait(1.1)));
   EXPECT_EQ(s.status(), GameStatus::Failed);
   EXPECT_TRUE(s.shown(s.ui().gamefailscreen));
   EXPECT_FALSE(timer->TimerOn);
   EXPECT_EQ(timer->TimeLeft, 0);
-  s.wait(2);
+  ASSERT_TRUE(done(s.wait(2)));
   EXPECT_EQ(platform::log::count_containing("Time is UP!"), 1u);
-  EXPECT_EQ(platform::Analytics::instance().count("Level_failed_1"), 1u);
+  EXPECT_EQ(s.event_count("Level_failed_1"), 1u);
 }
 
 TEST(TimerScript, RunningOutAfterCompletionStillReportsTheFailure) {
   Session s(content(timed(1)));
   s.play(kLevel);
   s.ui().endcutscene();
-  s.wait(1.5);
+  ASSERT_TRUE(done(s.wait(1.5)));
   EXPECT_EQ(s.status(), GameStatus::Complete);
   EXPECT_FALSE(s.shown(s.ui().gamefailscreen));
-  EXPECT_EQ(platform::Analytics::instance().count("Level_failed_2"), 1u);
+  EXPECT_EQ(s.event_count("Level_failed_2"), 1u);
 }
 
 platform::Collider& ball_collider(Session& s) { return *s.ball().object().get_component<platform::Collider>(); }
@@ -147,8 +148,8 @@ TEST(LevelEnd, PraisesByTheParityOfTheLevelAndHidesTheControls) {
 TEST(Hole, TheBallDropsInStopsAndStartsTheEndSequence) {
   Session s;
   s.play(kLevel);
-  ASSERT_TRUE(s.settle());
-  s.shoot(0, 1);
+  ASSERT_TRUE(done(s.wait_settled()));
+  ASSERT_TRUE(done(s.shoot(0, 1)));
   ASSERT_TRUE(s.rt.run_until([&] { return s.ball().iscomplete; }, 5));
   game::LevelEnd& end = *game::LevelEnd::instance;
   EXPECT_TRUE(s.shown(end.endcutscene));
@@ -158,7 +159,7 @@ TEST(Hole, TheBallDropsInStopsAndStartsTheEndSequence) {
   EXPECT_FALSE(ball_collider(s).enabled());
   EXPECT_TRUE(s.shown(game::soundManager1::instance->complete));
   EXPECT_EQ(platform::AudioSystem::of(s.e).starts_of_clip(platform::clips::plink).size(), 1u);
-  ASSERT_TRUE(s.wait_rest());
+  ASSERT_TRUE(done(s.wait_rest()));
   EXPECT_LT(platform::distance(s.ball().transform().position(), kHole), 1e-3f);
   EXPECT_EQ(s.lm().shotCount, shots_of(kLevel) - 1);
 }
@@ -168,8 +169,8 @@ TEST(Destroyer, EnteringItFailsTheLevel) {
     box(e, &root, "Destroyer", {0, 0.2f, -0.6f}, {12, 0.4f, 0.2f}, true);
   })));
   s.play(kLevel);
-  ASSERT_TRUE(s.settle());
-  s.shoot(180, 0.8f);
+  ASSERT_TRUE(done(s.wait_settled()));
+  ASSERT_TRUE(done(s.shoot(180, 0.8f)));
   ASSERT_TRUE(s.rt.run_until([&] { return s.status() == GameStatus::Failed; }, 3));
   EXPECT_TRUE(s.shown(s.ui().gamefailscreen));
 }
@@ -184,11 +185,11 @@ TEST(CloseMsg, AMessageHidesAtTheFirstScheduledMomentAfterTwoEntries) {
   s.e.dispatch_trigger_enter(volume, ball_collider(s));
   EXPECT_TRUE(s.shown(music.VeryClose1));  // odd level
   EXPECT_FALSE(s.shown(music.VeryClose));
-  s.wait(1);
+  ASSERT_TRUE(done(s.wait(1)));
   s.e.dispatch_trigger_enter(volume, ball_collider(s));
-  s.wait(2.4);
+  ASSERT_TRUE(done(s.wait(2.4)));
   EXPECT_TRUE(s.shown(music.VeryClose1));
-  s.wait(0.2);
+  ASSERT_TRUE(done(s.wait(0.2)));
   EXPECT_FALSE(s.shown(music.VeryClose1));
 }
 

@@ -1,5 +1,6 @@
 #include "tests/scripts/gameplay_fixture.h"
 
+#include "platform/render/screen.h"
 #include "platform/render/virtual_camera.h"
 #include "scripts/screens/CameraTransitions.h"
 #include "scripts/screens/OnSceneLoading.h"
@@ -61,13 +62,13 @@ TEST(LevelCutscene, ARespawnedLevelPlaysItsCutsceneHalfASecondAfterTheStart) {
 TEST(LevelCutscene, TheThirdLevelPlaysItsCutsceneOnlyTheFirstTime) {
   Session s;
   s.play(2);
-  s.wait(4.2);
+  ASSERT_TRUE(done(s.wait(4.2)));
   EXPECT_EQ(s.store().get_int("lvl3_cut"), 1);
   s.lm().level3Anim->set_active(false);
   s.open(game::GameStatus::Playing, 2);
   EXPECT_FALSE(game::levelCutscene::instance->cutscene->active_self());
   EXPECT_TRUE(s.shown(s.ui().gameMenu));
-  s.wait(5);
+  ASSERT_TRUE(done(s.wait(5)));
   EXPECT_TRUE(s.shown(s.ui().gameMenu));
   EXPECT_FALSE(s.shown(s.lm().level3Anim));
 }
@@ -75,7 +76,7 @@ TEST(LevelCutscene, TheThirdLevelPlaysItsCutsceneOnlyTheFirstTime) {
 TEST(LevelCutscene, TheFourthLevelShowsItsIntroCameraUntilTheFirstTouch) {
   Session s;
   s.play(3);
-  s.wait(5);
+  ASSERT_TRUE(done(s.wait(5)));
   EXPECT_TRUE(game::levelCutscene::instance->lvl4cam->active_self());
   EXPECT_TRUE(s.shown(s.ui().gameMenu));
 }
@@ -83,7 +84,7 @@ TEST(LevelCutscene, TheFourthLevelShowsItsIntroCameraUntilTheFirstTouch) {
 TEST(LevelCutscene, ALevelChosenFromTheListWaitsForTheLoadingCover) {
   Session s;
   s.open();
-  ASSERT_TRUE(s.click("UIManager.levels(6)"));  // the button also puts the cover up
+  ASSERT_TRUE(done(s.click("UIManager.levels(6)")));  // the button also puts the cover up
   const double t0 = s.e.time().time();
   EXPECT_TRUE(s.ui().showStartCutScene);
   EXPECT_TRUE(s.shown(s.ui().loadingPanel));
@@ -102,7 +103,7 @@ TEST(LevelCutscene, ALevelChosenFromTheListWaitsForTheLoadingCover) {
 TEST(LevelCutscene, OutsideTheFifthToEighthLevelsThereIsNothingToPlay) {
   Session s;
   s.play(2);
-  s.wait(4.2);
+  ASSERT_TRUE(done(s.wait(4.2)));
   const bool hud = s.shown(s.ui().gameMenu);
   s.gm().currentLevelIndex = 9;
   game::levelCutscene::instance->PlayCutsceneForCurrentLevel();

@@ -1,11 +1,9 @@
 #pragma once
-// The gameplay scene on a headless runtime with small stand-in courses, driven as a player would:
-// pointer input through platform::Input, buttons pressed by their binding text.
+// The gameplay scene with small stand-in courses, played through the player's session of
+// tests/support: the scenario session's own clicks, shots and waits.
 #include "platform/audio/audio_source.h"
-#include "platform/audio/audio_system.h"
 #include "platform/audio/clip_library.h"
 #include "platform/device/log.h"
-#include "platform/engine/headless.h"
 #include "platform/engine/object.h"
 #include "platform/input/input.h"
 #include "platform/physics/box_collider.h"
@@ -14,14 +12,9 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
-#include "platform/render/screen.h"
 #include "platform/render/virtual_camera.h"
-#include "platform/services/analytics.h"
-#include "platform/services/remote_settings.h"
-#include "platform/store/store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "platform/ui/ui_input.h"
 #include "scenes/build_list.h"
 #include "scripts/play/BallControl.h"
 #include "scripts/play/CameraFollow.h"
@@ -34,10 +27,10 @@
 #include "scripts/screens/NewTutorial.h"
 #include "scripts/screens/UIManager.h"
 #include "scripts/screens/levelCutscene.h"
+#include "tests/support/game_session.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,6 +40,8 @@ namespace gameplay_test {
 using platform::Engine;
 using platform::Object;
 using platform::Vec3;
+using test_support::done;
+using test_support::Step;
 
 inline constexpr int kAimLayer = 8;
 inline constexpr int kBallLayer = 9;
@@ -152,26 +147,17 @@ inline std::shared_ptr<game::GameplayContent> content(CourseExtras extras = {}, 
   return c;
 }
 
-// A fresh run: new engine, store, analytics and remote settings.
-class Session {
+// A player's session (tests/support) on the stand-in content, with the few hands and looks that
+// only these tests need on top of the session's own taps, shots and waits.
+class Session : public test_support::GameSession {
  public:
-  explicit Session(std::shared_ptr<const game::GameplayContent> c = content()) {
-    game::BallSelection::currentCar = 0;
-    platform::Store::set_current(nullptr);
-    platform::Analytics::instance().clear();
-    platform::RemoteSettings::instance().reset();
+  explicit Session(std::shared_ptr<const game::GameplayContent> c = content())
+      : GameSession(with_content(std::move(c))) {
     platform::log::set_console_enabled(false);
-    platform::log::clear_captured();
-    platform::install_render(e);
-    platform::Input::of(e);
-    platform::PhysicsWorld::of(e);
-    platform::AudioSystem::of(e);
-    game::install_build_list(e, std::move(c));
   }
 
-  platform::HeadlessRuntime rt;
-  Engine& e = rt.engine();
-  platform::Store& store() { return platform::Store::current(); }
+  platform::HeadlessRuntime& rt = runtime();
+  Engine& e = engine();
   platform::Input& input() { return platform::Input::of(e); }
 
   // Loads the gameplay scene as a reload would, with this play state, and runs its first frame.
@@ -180,29 +166,25 @@ class Session {
     if (!game::GameManager::singleton) e.create_object("GameManager").add_component<game::GameManager>();
     gm().gameStatus = status;
     gm().currentLevelIndex = level;
-    e.load_scene_now(game::kGameplaySceneIndex);
-    rt.step();
+    check(load_scene(game::kGameplaySceneIndex));
   }
   // Opens the level list and starts a level from it, without the loading cover.
   void start_from_list(int level) {
     open();
-    ASSERT_TRUE(click("UIManager.levels(" + std::to_string(level) + ")")) << "level button " << level;
-    rt.step();
+    check(click("UIManager.levels(" + std::to_string(level) + ")"));
   }
   // Plays a level spawned by a reload (status Playing), as retry does.
   void play(int level) { open(game::GameStatus::Playing, level); }
 
+  // The live collaborators; each throws when absent, so a test stops there (ball() here hides the
+  // session's, which reads null instead).
   game::GameManager& gm() { return *game::GameManager::singleton; }
   game::UIManager& ui() { return *game::UIManager::instance; }
   game::LevelManager& lm() { return *game::LevelManager::instance; }
   game::BallControl& ball() { return *game::BallControl::instance; }
-  game::GameStatus status() { return gm().gameStatus; }
 
-  ::testing::AssertionResult click(const std::string& binding) {
-    std::string why;
-    if (platform::press_button_by_binding(e, binding, &why)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << why;
-  }
+  using GameSession::shown;
+  using GameSession::text;
   bool shown(const platform::Ref<Object>& o) const { return o && o->active_in_hierarchy(); }
   template <class C>
   bool shown(const platform::Ref<C>& c) const {
@@ -210,24 +192,18 @@ class Session {
   }
   std::string text(const platform::Ref<platform::Text>& t) const { return t->text; }
 
-  void wait(double seconds) { rt.run_for(seconds); }
   // Runs frames until the scaled clock reads at least `time`.
   void run_to(double time) {
     while (e.time().time() < time - 1e-9) rt.step();
   }
-  // Until the ball rests again after a shot.
-  bool wait_rest(double timeout = 20) {
-    return rt.run_until([&] { return !game::BallControl::instance || game::BallControl::instance->ballIsStatic; },
-                        timeout);
-  }
-  // Until the freshly spawned ball has settled and sleeps.
-  bool settle(double timeout = 5) {
-    return rt.run_until(
+  // Until the freshly spawned ball has settled and its body sleeps.
+  Step wait_settled(double timeout = 5) {
+    return wait_until(
         [&] {
           auto* b = game::BallControl::instance.get();
           return b && b->rgBody && b->rgBody->is_sleeping();
         },
-        timeout);
+        timeout, "the ball settling on the tee");
   }
 
   platform::Camera& camera() { return *platform::Camera::main(e); }
@@ -235,52 +211,21 @@ class Session {
     const Vec3 s = camera().world_to_screen_point(world);
     return {s.x, s.y};
   }
-  // The point of the aim surface that the ray through a screen point meets, as the ball sees it.
-  std::optional<Vec3> aim_point(platform::Vec2 screen) {
-    const auto hit = platform::PhysicsWorld::of(e).raycast(camera().screen_point_to_ray(screen),
-                                                          std::numeric_limits<float>::infinity(),
-                                                          platform::Layers::bit(kAimLayer));
-    if (!hit) return std::nullopt;
-    return hit->point;
-  }
-  // Presses on the ball's centre; the frame runs.
-  void press_on_ball() {
-    const platform::Vec2 p = screen_of(ball().transform().position());
-    input().press(p.x, p.y);
-    rt.step();
-  }
-  void press_at(platform::Vec2 p) {
-    input().press(p.x, p.y);
-    rt.step();
-  }
-  // Moves the held pointer over a world point; the frame runs.
-  void drag_to(const Vec3& world) {
-    const platform::Vec2 p = screen_of(world);
-    input().move(p.x, p.y);
-    rt.step();
-  }
-  void release() {
-    input().release();
-    rt.step();
-  }
+  // The pointer down on the ball's centre; the frame runs.
+  void press_on_ball() { press_at(screen_of(ball().transform().position())); }
+  void press_at(platform::Vec2 p) { check(press(p)); }
+  // The held pointer over a world point; the frame runs.
+  void drag_to(const Vec3& world) { check(drag(screen_of(world))); }
 
-  // Press on the ball, drag back so the shot heads `heading` degrees (0 = +z, clockwise seen from
-  // above) with `power` of MaxForce, release.
-  void shoot(float heading, float power) {
-    const platform::Vec2 press = screen_of(ball().transform().position());
-    const Vec3 start = aim_point(press).value_or(Vec3(0));
-    const float h = heading * platform::kDeg2Rad;
-    const float drag = power * ball().MaxForce / ball().forceModifier;
-    const Vec3 end = start - drag * Vec3(std::sin(h), 0, std::cos(h));
-    const platform::Vec2 to = screen_of(end);
-    input().press(press.x, press.y);
-    rt.step();
-    input().move(to.x, to.y);
-    rt.step();
-    input().release();
-    rt.step();
-    // The strike waits for the next physics step.
-    rt.run_until([&] { return !ball().canShoot; }, 1);
+ private:
+  static test_support::SessionOptions with_content(std::shared_ptr<const game::GameplayContent> c) {
+    test_support::SessionOptions o;
+    o.build_list = [c = std::move(c)](Engine& e) { game::install_build_list(e, c); };
+    return o;
+  }
+  // For the helpers that return nothing: a step that could not be carried out fails the test.
+  static void check(const Step& step) {
+    if (!step) ADD_FAILURE() << step.error;
   }
 };
 

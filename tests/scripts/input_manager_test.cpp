@@ -29,7 +29,7 @@ TEST(InputManager, APressWithinHalfAUnitOfTheBallAimsAndFartherTurnsTheCamera) {
     SCOPED_TRACE(testing::Message() << "distance " << c.distance);
     Session s;
     s.play(kLevel);
-    ASSERT_TRUE(s.settle());
+    ASSERT_TRUE(done(s.wait_settled()));
     s.press_at(beside_ball(s, c.distance));
     EXPECT_NEAR(game::InputManager::instance->distanceBetweenBallAndMouseClick, c.distance, 1e-4f);
     EXPECT_TRUE(game::InputManager::instance->canRotate);
@@ -40,7 +40,7 @@ TEST(InputManager, APressWithinHalfAUnitOfTheBallAimsAndFartherTurnsTheCamera) {
     s.rt.step();
     EXPECT_EQ(s.ball().force > 0, c.aims);
     EXPECT_NEAR(rig_yaw(), c.aims ? 0 : 100 * platform::Input::kDefaultAxisSensitivity * 0.2f, 1e-3f);
-    s.release();
+    ASSERT_TRUE(done(s.release()));
     EXPECT_FALSE(game::InputManager::instance->canRotate);
     EXPECT_EQ(s.ball().canShoot, c.aims);
   }
@@ -49,14 +49,14 @@ TEST(InputManager, APressWithinHalfAUnitOfTheBallAimsAndFartherTurnsTheCamera) {
 TEST(InputManager, AGestureKeepsTheKindItHadAtItsPress) {
   Session s;
   s.play(kLevel);
-  ASSERT_TRUE(s.settle());
+  ASSERT_TRUE(done(s.wait_settled()));
   // Aiming that wanders far from the ball still aims.
   s.press_on_ball();
   s.drag_to(s.ball().transform().position() + Vec3(3, 0, -1));
   EXPECT_GT(s.ball().force, 0);
   EXPECT_NEAR(rig_yaw(), 0, 1e-4f);
-  s.release();
-  ASSERT_TRUE(s.wait_rest());
+  ASSERT_TRUE(done(s.release()));
+  ASSERT_TRUE(done(s.wait_rest()));
 
   // A camera gesture that passes over the ball never aims.
   const platform::Vec2 away = beside_ball(s, 3);
@@ -72,16 +72,16 @@ TEST(InputManager, AGestureKeepsTheKindItHadAtItsPress) {
 TEST(InputManager, AGestureCutOffByAPauseGoesOnAfterResume) {
   Session s;
   s.play(kLevel);
-  ASSERT_TRUE(s.settle());
+  ASSERT_TRUE(done(s.wait_settled()));
   s.press_on_ball();
   const Vec3 start = s.ball().startPos;
   s.drag_to(start - Vec3(0, 0, 1));
-  ASSERT_TRUE(s.click("UIManager.pasuebtn"));
-  s.release();  // lost while paused
+  ASSERT_TRUE(done(s.click("UIManager.pasuebtn")));
+  ASSERT_TRUE(done(s.release()));  // lost while paused
   EXPECT_TRUE(game::InputManager::instance->canRotate);
   EXPECT_FALSE(s.ball().canShoot);
 
-  ASSERT_TRUE(s.click("UIManager.resumebtn"));
+  ASSERT_TRUE(done(s.click("UIManager.resumebtn")));
   ASSERT_EQ(s.status(), GameStatus::Playing);
   // Far from the ball, yet the open gesture is still an aim: the press does not measure again.
   const float measured = game::InputManager::instance->distanceBetweenBallAndMouseClick;
@@ -89,9 +89,9 @@ TEST(InputManager, AGestureCutOffByAPauseGoesOnAfterResume) {
   EXPECT_EQ(game::InputManager::instance->distanceBetweenBallAndMouseClick, measured);
   EXPECT_GT(s.ball().force, 0);
   EXPECT_NEAR(rig_yaw(), 0, 1e-4f);
-  s.release();
+  ASSERT_TRUE(done(s.release()));
   EXPECT_TRUE(s.ball().canShoot);
-  ASSERT_TRUE(s.wait_rest());
+  ASSERT_TRUE(done(s.wait_rest()));
 
   // Only now does a press measure again.
   s.press_at(beside_ball(s, 3));
@@ -101,8 +101,8 @@ TEST(InputManager, AGestureCutOffByAPauseGoesOnAfterResume) {
 TEST(InputManager, NoGestureWhileNotPlaying) {
   Session s;
   s.play(kLevel);
-  ASSERT_TRUE(s.settle());
-  ASSERT_TRUE(s.click("UIManager.pasuebtn"));
+  ASSERT_TRUE(done(s.wait_settled()));
+  ASSERT_TRUE(done(s.click("UIManager.pasuebtn")));
   s.press_at(beside_ball(s, 3));
   s.input().move(900, 300);
   s.rt.step();

@@ -7,36 +7,34 @@ using game::GameStatus;
 
 constexpr int kThreeShotLevel = 9;  // no cutscene, no tutorial
 
-std::size_t events(const std::string& name) { return platform::Analytics::instance().count(name); }
-
 TEST(LevelFlow, ShotsCountWhenTheBallRestsAndTheLastOneOutsideTheHoleFails) {
   Session s;
   s.play(kThreeShotLevel);
-  ASSERT_TRUE(s.settle());
+  ASSERT_TRUE(done(s.wait_settled()));
   EXPECT_EQ(s.text(s.ui().shotText), "3");
   for (const char* left : {"2", "1", "0"}) {
     EXPECT_EQ(s.status(), GameStatus::Playing);
-    s.shoot(180, 0.3f);
-    ASSERT_TRUE(s.wait_rest());
+    ASSERT_TRUE(done(s.shoot(180, 0.3f)));
+    ASSERT_TRUE(done(s.wait_rest()));
     EXPECT_EQ(s.text(s.ui().shotText), left);
   }
   EXPECT_EQ(s.status(), GameStatus::Failed);
   EXPECT_TRUE(s.shown(s.ui().gamefailscreen));
-  EXPECT_EQ(events("Level_failed_9"), 1u);
+  EXPECT_EQ(s.event_count("Level_failed_9"), 1u);
 
   // Nothing left to count: no second failure.
   s.lm().ShotTaken();
   EXPECT_EQ(s.lm().shotCount, 0);
-  EXPECT_EQ(events("Level_failed_9"), 1u);
+  EXPECT_EQ(s.event_count("Level_failed_9"), 1u);
 }
 
 TEST(LevelFlow, TheLastShotIntoTheHoleDoesNotFail) {
   Session s;
   s.play(kThreeShotLevel);
-  ASSERT_TRUE(s.settle());
+  ASSERT_TRUE(done(s.wait_settled()));
   s.lm().shotCount = 1;
-  s.shoot(0, 1.0f);
-  ASSERT_TRUE(s.wait_rest());
+  ASSERT_TRUE(done(s.shoot(0, 1.0f)));
+  ASSERT_TRUE(done(s.wait_rest()));
   EXPECT_TRUE(s.ball().iscomplete);
   EXPECT_EQ(s.text(s.ui().shotText), "0");
   EXPECT_EQ(s.status(), GameStatus::Playing);
@@ -56,7 +54,7 @@ TEST(LevelFlow, AFailureAfterCompletionOnlyLogsAndAsks) {
   s.lm().LevelFailed();
   EXPECT_EQ(s.status(), GameStatus::Complete);
   EXPECT_FALSE(s.shown(s.ui().gamefailscreen));
-  EXPECT_EQ(events("Level_failed_2"), 1u);  // the index already names the next level
+  EXPECT_EQ(s.event_count("Level_failed_2"), 1u);  // the index already names the next level
   EXPECT_EQ(platform::log::count_containing("Level_failed_2"), 1u);
 }
 
@@ -89,9 +87,9 @@ TEST(LevelFlow, CompletingUnlocksTheNextLevelOnlyFromTheHighestAndAlwaysPays) {
     EXPECT_EQ(s.store().get_int("coins"), 50 + reward_of(c.level));
     EXPECT_EQ(s.text(s.ui().levelcoins), "Total Earnings :   " + std::to_string(reward_of(c.level)));
     EXPECT_TRUE(s.shown(s.ui().gamecompletescreen));
-    EXPECT_EQ(events("Level_complete_" + std::to_string(c.level + 1)), 1u);
+    EXPECT_EQ(s.event_count("Level_complete_" + std::to_string(c.level + 1)), 1u);
     EXPECT_TRUE(s.lm().is_invoking("delayAd"));
-    s.wait(1.05);
+    ASSERT_TRUE(done(s.wait(1.05)));
     EXPECT_FALSE(s.lm().is_invoking("delayAd"));
   }
 }
@@ -112,7 +110,7 @@ TEST(LevelFlow, CompletingTwicePaysTwice) {
 TEST(LevelFlow, CompletingWhilePausedDoesNothing) {
   Session s;
   s.play(1);
-  ASSERT_TRUE(s.click("UIManager.pasuebtn"));
+  ASSERT_TRUE(done(s.click("UIManager.pasuebtn")));
   ASSERT_EQ(s.status(), GameStatus::None);
   s.lm().LevelComplete();
   EXPECT_EQ(s.status(), GameStatus::None);
@@ -131,7 +129,7 @@ TEST(LevelFlow, TheLastLevelOffersHomeAndARetryOpensTheList) {
   EXPECT_TRUE(s.shown(s.lm().homebutton));
 
   // "Play on" reloads with the index one past the records: the list opens instead of a crash.
-  ASSERT_TRUE(s.click("UIManager.NextRetryBtn"));
+  ASSERT_TRUE(done(s.click("UIManager.NextRetryBtn")));
   s.rt.step(2);
   EXPECT_EQ(s.status(), GameStatus::None);
   EXPECT_TRUE(s.shown(s.ui().mainMenu));

@@ -91,11 +91,11 @@ TEST(LoadingOverlay, HidingItStartsNoCutsceneUnlessALevelWasChosenFromTheList) {
     SCOPED_TRACE(from_list);
     Session s;
     s.play(5);
-    s.wait(4);  // the respawn cutscene is over
+    ASSERT_TRUE(done(s.wait(4)));  // the respawn cutscene is over
     ASSERT_TRUE(s.shown(s.ui().gameMenu));
     s.ui().showStartCutScene = from_list;
     s.ui().PlayLoadingScreenWithBigBanner();
-    s.wait(5.1);
+    ASSERT_TRUE(done(s.wait(5.1)));
     EXPECT_FALSE(s.shown(s.ui().loadingPanel));
     EXPECT_EQ(game::levelCutscene::instance->cutscene->active_self(), from_list);
     EXPECT_EQ(s.shown(s.ui().gameMenu), !from_list);

@@ -82,10 +82,10 @@ TEST(ButtonSounds, APressWhileTheClickStillShowsRestartsIt) {
   game::soundManager1& music = *game::soundManager1::instance;
   auto& audio = platform::AudioSystem::of(s.e);
   const auto clicks = [&] { return audio.starts_of_clip(platform::clips::click).size(); };
-  ASSERT_TRUE(s.click("UIManager.pasuebtn"));
+  ASSERT_TRUE(done(s.click("UIManager.pasuebtn")));
   EXPECT_EQ(clicks(), 1u);
   EXPECT_TRUE(music.ballClicking->active_self());
-  ASSERT_TRUE(s.click("UIManager.resumebtn"));
+  ASSERT_TRUE(done(s.click("UIManager.resumebtn")));
   EXPECT_EQ(clicks(), 2u);
   music.BackButtons();
   music.PlayerfireSound();

@@ -54,7 +54,7 @@ TEST(StepTutorial, SkippingShowsTheHudAndEndsTheSteps) {
   s.start_from_list(0);
   const double t0 = s.e.time().time();
   s.run_to(t0 + 3);
-  ASSERT_TRUE(s.click("tutorial.skip"));
+  ASSERT_TRUE(done(s.click("tutorial.skip")));
   EXPECT_TRUE(s.shown(s.ui().gameMenu));
   EXPECT_TRUE(s.shown(s.ui().input));
   EXPECT_FALSE(s.shown(game::tutorial::instance->tut));
@@ -70,12 +70,12 @@ TEST(StepTutorial, SkippingWhileTheBallIsSwitchedOffGivesItBack) {
   const double t0 = s.e.time().time();
   s.run_to(t0 + 6);
   ASSERT_FALSE(s.ball().enabled());
-  ASSERT_TRUE(s.click("tutorial.skip"));
+  ASSERT_TRUE(done(s.click("tutorial.skip")));
   EXPECT_TRUE(s.ball().enabled());
   s.run_to(t0 + 9);
   EXPECT_TRUE(s.ball().enabled());
-  s.shoot(0, 0.5f);
-  EXPECT_TRUE(s.wait_rest()) << "the level can still be played";
+  ASSERT_TRUE(done(s.shoot(0, 0.5f)));
+  EXPECT_TRUE(done(s.wait_rest())) << "the level can still be played";
 }
 
 TEST(StepTutorial, DoneBeforeItOnlyRestoresTheHud) {
@@ -92,7 +92,7 @@ TEST(StepTutorial, OnlyTheFirstLevelHidesTheHud) {
   for (int level : {0, 1}) {
     Session s;
     s.open();
-    ASSERT_TRUE(s.click("UIManager.levels(" + std::to_string(level) + ")"));
+    ASSERT_TRUE(done(s.click("UIManager.levels(" + std::to_string(level) + ")")));
     EXPECT_EQ(s.shown(s.ui().gameMenu), level != 0);
     EXPECT_FALSE(s.shown(s.ui().mainMenu));
     s.rt.step();

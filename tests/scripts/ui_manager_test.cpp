@@ -56,7 +56,7 @@ TEST(UIManager, TheSpinWheelIsOfferedOnceAtTheFifthLevelWhenTheRemoteSettingAllo
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.remote ? c.remote : "unset") << " level " << c.level);
     Session s;
-    if (c.remote) platform::RemoteSettings::instance().set_activated("gameplay_spin", c.remote);
+    if (c.remote) s.set_remote("gameplay_spin", c.remote);
     s.store().set_int("spinonce", c.spinonce);
     s.play(c.level);
     EXPECT_EQ(s.shown(s.ui().SpinPanel), c.shown);
@@ -79,17 +79,17 @@ TEST(UIManager, TheFailPanelHidesTheSpinWheel) {
 TEST(UIManager, PauseAndResume) {
   Session s;
   s.play(kLevel);
-  ASSERT_TRUE(s.click("UIManager.pasuebtn"));
+  ASSERT_TRUE(done(s.click("UIManager.pasuebtn")));
   EXPECT_EQ(s.status(), GameStatus::None);
   EXPECT_TRUE(s.shown(s.ui().pausepanel));
-  EXPECT_EQ(platform::Analytics::instance().count("Level_Pause_1"), 1u);
+  EXPECT_EQ(s.event_count("Level_Pause_1"), 1u);
   EXPECT_EQ(s.e.time().time_scale(), 1);  // physics goes on behind the panel
 
   // A failure while the panel is up shows nothing.
   s.lm().LevelFailed();
   EXPECT_FALSE(s.shown(s.ui().gamefailscreen));
 
-  ASSERT_TRUE(s.click("UIManager.resumebtn"));
+  ASSERT_TRUE(done(s.click("UIManager.resumebtn")));
   EXPECT_EQ(s.status(), GameStatus::Playing);
   EXPECT_FALSE(s.shown(s.ui().pausepanel));
 }
@@ -97,11 +97,11 @@ TEST(UIManager, PauseAndResume) {
 TEST(UIManager, PauseThenHomeLoadsTheMainMenu) {
   Session s;
   s.play(kLevel);
-  ASSERT_TRUE(s.click("UIManager.pasuebtn"));
-  ASSERT_TRUE(s.click("UIManager.PauseHome"));
+  ASSERT_TRUE(done(s.click("UIManager.pasuebtn")));
+  ASSERT_TRUE(done(s.click("UIManager.PauseHome")));
   EXPECT_EQ(s.status(), GameStatus::None);
   EXPECT_EQ(platform::log::count_containing("pause_home_btn_click", platform::log::Level::warning), 1u);
-  EXPECT_EQ(platform::Analytics::instance().count("pause_home_btn_click"), 1u);
+  EXPECT_EQ(s.event_count("pause_home_btn_click"), 1u);
   s.rt.step();
   EXPECT_EQ(s.e.active_scene_name(), "main menu");
 }
@@ -113,17 +113,17 @@ TEST(UIManager, RestartWaitsFourAndAHalfSecondsThenRespawnsTheLevel) {
     s.play(kLevel);
     const int loads = s.e.scenes_loaded();
     if (std::string(from) == "pause") {
-      ASSERT_TRUE(s.click("UIManager.pasuebtn"));
-      ASSERT_TRUE(s.click("UIManager.restartbtn"));
+      ASSERT_TRUE(done(s.click("UIManager.pasuebtn")));
+      ASSERT_TRUE(done(s.click("UIManager.restartbtn")));
     } else {
       s.lm().LevelFailed();
-      ASSERT_TRUE(s.click("UIManager.restartbtnfail"));
+      ASSERT_TRUE(done(s.click("UIManager.restartbtnfail")));
     }
     EXPECT_FALSE(s.shown(s.ui().pausepanel));
     EXPECT_FALSE(s.shown(s.ui().gamefailscreen));
-    s.wait(4.4);
+    ASSERT_TRUE(done(s.wait(4.4)));
     EXPECT_EQ(s.e.scenes_loaded(), loads);
-    s.wait(0.2);
+    ASSERT_TRUE(done(s.wait(0.2)));
     EXPECT_EQ(s.e.scenes_loaded(), loads + 1);
     EXPECT_EQ(s.status(), GameStatus::Playing);
     EXPECT_EQ(s.gm().currentLevelIndex, kLevel);
@@ -137,12 +137,12 @@ TEST(UIManager, BackToTheListWaitsFourAndAHalfSeconds) {
   s.play(kLevel);
   s.lm().LevelFailed();
   const int loads = s.e.scenes_loaded();
-  ASSERT_TRUE(s.click("UIManager.Levels"));
+  ASSERT_TRUE(done(s.click("UIManager.Levels")));
   EXPECT_EQ(s.status(), GameStatus::None);
   EXPECT_FALSE(s.shown(s.ui().gamefailscreen));
-  s.wait(4.4);
+  ASSERT_TRUE(done(s.wait(4.4)));
   EXPECT_EQ(s.e.scenes_loaded(), loads);
-  s.wait(0.2);
+  ASSERT_TRUE(done(s.wait(0.2)));
   EXPECT_EQ(s.e.scenes_loaded(), loads + 1);
   EXPECT_TRUE(s.shown(s.ui().mainMenu));
   EXPECT_FALSE(game::BallControl::instance);
@@ -153,15 +153,15 @@ TEST(UIManager, NextCoversTheReloadWithTheOverlayAndPlaysTheFollowingLevel) {
   s.play(kLevel);
   s.ui().endcutscene();
   const int loads = s.e.scenes_loaded();
-  ASSERT_TRUE(s.click("UIManager.next"));
+  ASSERT_TRUE(done(s.click("UIManager.next")));
   game::OnSceneLoading& overlay = *s.ui().loadingPanelWithoutBigBanner;
   EXPECT_TRUE(s.shown(s.ui().loadingPanelWithoutBigBanner));
   EXPECT_TRUE(overlay.isSceneChangingLoading);
-  EXPECT_EQ(platform::Analytics::instance().count("complete_next_btn_click"), 1u);
-  s.wait(2.5);
+  EXPECT_EQ(s.event_count("complete_next_btn_click"), 1u);
+  ASSERT_TRUE(done(s.wait(2.5)));
   EXPECT_NEAR(overlay.loadingBar->fill_amount(), 0.5f, 0.02f);
   EXPECT_EQ(s.e.scenes_loaded(), loads);
-  s.wait(2.6);
+  ASSERT_TRUE(done(s.wait(2.6)));
   EXPECT_EQ(s.e.scenes_loaded(), loads + 1);
   EXPECT_EQ(s.gm().currentLevelIndex, kLevel + 1);
   EXPECT_EQ(s.status(), GameStatus::Playing);
@@ -174,14 +174,14 @@ TEST(UIManager, HomeAndMainMenuLeaveTheLevel) {
   s.play(kLevel);
   s.ui().endcutscene();
   s.lm().homebutton->set_active(true);
-  ASSERT_TRUE(s.click("UIManager.HomeBtn"));
+  ASSERT_TRUE(done(s.click("UIManager.HomeBtn")));
   EXPECT_EQ(s.status(), GameStatus::None);
   s.rt.step(2);
   EXPECT_TRUE(s.shown(s.ui().mainMenu));
 
   s.play(kLevel);
   s.lm().LevelFailed();
-  ASSERT_TRUE(s.click("UIManager.MainMenuClick"));
+  ASSERT_TRUE(done(s.click("UIManager.MainMenuClick")));
   EXPECT_EQ(s.status(), GameStatus::None);
   s.rt.step();
   EXPECT_EQ(s.e.active_scene_index(), 3);
@@ -191,13 +191,13 @@ TEST(UIManager, BackToTheBallShopRemembersItAndLoadsTheMenuAfterTheOverlay) {
   Session s;
   s.play(kLevel);
   s.lm().LevelFailed();
-  ASSERT_TRUE(s.click("UIManager.levelback"));
+  ASSERT_TRUE(done(s.click("UIManager.levelback")));
   EXPECT_EQ(s.status(), GameStatus::None);
   EXPECT_EQ(s.store().get_int("levelback"), 1);
   EXPECT_TRUE(s.shown(s.ui().loadingPanel));
-  s.wait(4.9);
+  ASSERT_TRUE(done(s.wait(4.9)));
   EXPECT_EQ(s.e.active_scene_index(), game::kGameplaySceneIndex);
-  s.wait(0.2);
+  ASSERT_TRUE(done(s.wait(0.2)));
   EXPECT_EQ(s.e.active_scene_name(), "main menu");
 }
 
@@ -206,9 +206,9 @@ TEST(UIManager, TheTimedLoadingPanelIsUpForFourPointSixSeconds) {
   s.play(kLevel);
   s.ui().LoadingWithBanner();
   EXPECT_TRUE(s.shown(s.ui().loadingwithbanner));
-  s.wait(4.5);
+  ASSERT_TRUE(done(s.wait(4.5)));
   EXPECT_TRUE(s.shown(s.ui().loadingwithbanner));
-  s.wait(0.15);
+  ASSERT_TRUE(done(s.wait(0.15)));
   EXPECT_FALSE(s.shown(s.ui().loadingwithbanner));
 }
 

@@ -41,27 +41,14 @@ std::optional<std::string> GameSession::text(std::string_view object) const {
   return t;
 }
 
-namespace {
-
-const platform::StoreValue* stored(std::string_view key, std::vector<platform::StoreEntry>& entries) {
-  entries = platform::Store::current().entries();
-  for (const auto& e : entries)
-    if (e.key == key) return &e.value;
-  return nullptr;
-}
-
-}  // namespace
-
 std::optional<std::int32_t> GameSession::pref_int(std::string_view key) const {
-  std::vector<platform::StoreEntry> entries;
-  const auto* v = stored(key, entries);
+  const auto* v = store().find(key);
   if (const auto* i = v ? std::get_if<std::int32_t>(v) : nullptr) return *i;
   return std::nullopt;
 }
 
 std::optional<std::string> GameSession::pref_text(std::string_view key) const {
-  std::vector<platform::StoreEntry> entries;
-  const auto* v = stored(key, entries);
+  const auto* v = store().find(key);
   if (const auto* t = v ? std::get_if<std::string>(v) : nullptr) return *t;
   return std::nullopt;
 }

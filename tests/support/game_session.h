@@ -1,6 +1,7 @@
 #pragma once
-// A player's session for tests: the real build list on a headless runtime with a fresh temporary
-// store, driven through the same operations the scenario runner uses, so a test reads like
+// The one player's session for tests: the real build list (or the one the options install, as
+// the gameplay fixture's stand-in courses) on a headless runtime with a fresh temporary store,
+// driven through the same operations the scenario runner uses, so a test reads like
 //
 //   GameSession s;
 //   ASSERT_TRUE(done(s.load_scene("gameplay")));

@@ -1,3 +1,4 @@
+#include "platform/engine/headless.h"
 #include "platform/services/analytics.h"
 #include "platform/services/remote_settings.h"
 
@@ -26,8 +27,8 @@ TEST(RemoteSettings, ReadsBooleansAndNumbersByTheServiceRules) {
 }
 
 TEST(RemoteSettings, ValuesOnTheServiceShowOnlyOnceActivated) {
-  RemoteSettings& r = RemoteSettings::instance();
-  r.reset();
+  HeadlessRuntime rt;
+  RemoteSettings& r = RemoteSettings::of(rt.engine());
   EXPECT_FALSE(r.get_bool("gameplay_spin"));
   r.set_remote("gameplay_spin", "true");
   r.set_remote("cool_time_golf_zel", "25");
@@ -36,12 +37,12 @@ TEST(RemoteSettings, ValuesOnTheServiceShowOnlyOnceActivated) {
   EXPECT_TRUE(r.get_bool("gameplay_spin"));
   EXPECT_EQ(r.get_number("cool_time_golf_zel"), 25.0);
   EXPECT_FALSE(r.get_number("absent"));
-  r.reset();
 }
 
 TEST(Analytics, KeepsEventsAndAppendsJsonLines) {
   const auto file = std::filesystem::temp_directory_path() / ("analytics-test-" + std::to_string(::getpid())) / "events.jsonl";
-  Analytics a;
+  HeadlessRuntime rt;
+  Analytics& a = Analytics::of(rt.engine());
   a.set_file(file);
   a.log_event("Level_complete_1");
   a.log_event(Analytics::kEventLevelUp, {{Analytics::kParameterLevel, std::int64_t{3}}, {"where", std::string("list")}});
@@ -56,4 +57,31 @@ TEST(Analytics, KeepsEventsAndAppendsJsonLines) {
   EXPECT_EQ(lines[1]["params"]["level"], 3);
   EXPECT_EQ(lines[1]["params"]["where"], "list");
   std::filesystem::remove_all(file.parent_path());
+}
+
+TEST(Analytics, EventsAreStampedWithTheEnginesRealClock) {
+  HeadlessRuntime rt(0.1);
+  Analytics& a = Analytics::of(rt.engine());
+  a.log_event("before any frame");
+  rt.step(3);
+  a.log_event("after three frames");
+  rt.engine().time().set_time_scale(0);  // scaled time stops, real time does not
+  rt.step(2);
+  a.log_event("paused");
+  ASSERT_EQ(a.events().size(), 3u);
+  EXPECT_EQ(a.events()[0].time, 0);
+  EXPECT_NEAR(a.events()[1].time, 0.3, 1e-9);
+  EXPECT_NEAR(a.events()[2].time, 0.5, 1e-9);
+  EXPECT_NEAR(rt.engine().time().time(), 0.3, 1e-6);
+}
+
+TEST(Services, EachEngineHasItsOwn) {
+  HeadlessRuntime first, second;
+  EXPECT_EQ(&Analytics::of(first.engine()), &Analytics::of(first.engine()));
+  Analytics::of(first.engine()).log_event("only_first");
+  RemoteSettings::of(first.engine()).set_activated("gameplay_spin", "true");
+  EXPECT_EQ(Analytics::of(first.engine()).count("only_first"), 1u);
+  EXPECT_EQ(Analytics::of(second.engine()).count("only_first"), 0u);
+  EXPECT_TRUE(RemoteSettings::of(first.engine()).get_bool("gameplay_spin"));
+  EXPECT_FALSE(RemoteSettings::of(second.engine()).has("gameplay_spin"));
 }

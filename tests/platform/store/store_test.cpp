@@ -1,6 +1,7 @@
 #include "platform/store/store.h"
 
 #include "platform/device/log.h"
+#include "platform/engine/object.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -425,17 +426,45 @@ TEST(Store, ValuesOfOtherTypesInTheFileAreIgnored) {
   EXPECT_EQ(Store::open(dir.path())->get_int("big"), 7);
 }
 
-TEST(Store, CurrentStoreIsInMemoryUntilOneIsInstalled) {
+TEST(Store, AnEnginesStoreIsInMemoryUntilOneIsInstalled) {
   TempDir dir;
-  Store::set_current(nullptr);
-  Store::current().set_int("coins", 3);
-  EXPECT_TRUE(Store::current().file().empty());
-  EXPECT_FALSE(Store::current().all_saved());
+  Engine e;
+  Store& store = Store::of(e);
+  store.set_int("coins", 3);
+  EXPECT_TRUE(store.file().empty());
+  EXPECT_FALSE(store.all_saved());
+  EXPECT_EQ(&Store::of(e), &store);
 
-  Store& installed = Store::set_current(Store::open(dir.path()));
-  EXPECT_EQ(&installed, &Store::current());
-  EXPECT_FALSE(Store::current().has("coins"));  // the in-memory one is gone with its values
-  Store::current().set_int("coins", 4);
-  Store::set_current(nullptr);
+  // The same object takes the file's values, so a reference held from before still works.
+  EXPECT_EQ(&Store::open(e, dir.path()), &store);
+  EXPECT_EQ(store.file(), dir.path() / Store::kFileName);
+  EXPECT_FALSE(store.has("coins"));  // the in-memory values went with the store they were in
+  store.set_int("coins", 4);
+  EXPECT_TRUE(store.all_saved());
   EXPECT_EQ(Store::open(dir.path())->get_int("coins"), 4);
+
+  // Replaced in turn, the file-backed store lets go of its file.
+  Store::install(e, nullptr);
+  EXPECT_TRUE(store.file().empty());
+  EXPECT_FALSE(store.has("coins"));
+  Engine other;
+  EXPECT_FALSE(Store::of(other).has("coins"));
+}
+
+// Saves on the way out, as game components do.
+class SavesOnDestroy : public Component {
+ public:
+  void on_destroy() override { Store::of(engine()).set_int("saved_on_exit", 1); }
+};
+
+TEST(Store, HooksRunWhileTheEngineShutsDownStillReachItsStore) {
+  TempDir dir;
+  {
+    Engine e;
+    Store::open(e, dir.path()).set_int("coins", 7);
+    e.create_object("saver").add_component<SavesOnDestroy>();
+  }
+  auto again = Store::open(dir.path());
+  EXPECT_EQ(again->get_int("coins"), 7);
+  EXPECT_EQ(again->get_int("saved_on_exit"), 1);
 }

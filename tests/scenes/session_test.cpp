@@ -1,0 +1,70 @@
+#include "platform/store/store.h"
+#include "tests/platform/store/temp_dir.h"
+#include "tests/support/game_session.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using test_support::GameSession;
+
+test_support::SessionOptions in_folder(const std::filesystem::path& dir) {
+  test_support::SessionOptions o;
+  o.data_dir = dir;
+  return o;
+}
+
+std::size_t lines_containing(const std::filesystem::path& file, const std::string& text) {
+  std::ifstream in(file);
+  std::size_t n = 0;
+  for (std::string line; std::getline(in, line);) n += line.find(text) != std::string::npos;
+  return n;
+}
+
+// Sessions one after the other in one process, as the tests and the demo run them: each engine has
+// its own store and services, so the second sees of the first only what its data folder kept.
+TEST(Session, OneAfterTheOtherEachSeesOnlyItsOwnSavedStateEventsAndRemoteValues) {
+  for (const bool same_folder : {true, false}) {
+    SCOPED_TRACE(same_folder ? "the same data folder" : "another data folder");
+    TempDir first_dir, second_dir;
+    const std::filesystem::path second_path = same_folder ? first_dir.path() : second_dir.path();
+    {
+      GameSession first(in_folder(first_dir.path()));
+      ASSERT_TRUE(first.script(R"(
+        pref-int Levels_golf 5
+        remote gameplay_spin "true"
+        load-scene gameplay
+        expect-log-count "level else 0" 1     # the game read the remote value
+        click UIManager.levels(1)
+        expect-event-count "Level_no5" 1
+      )"));
+    }
+    {
+      GameSession second(in_folder(second_path));
+      EXPECT_EQ(second.pref_int("Levels_golf"), same_folder ? std::optional(5) : std::nullopt);
+      EXPECT_EQ(second.event_count("Level_no5"), 0u);
+      EXPECT_FALSE(second.remote_settings().has("gameplay_spin"));
+      ASSERT_TRUE(second.script(R"(
+        load-scene gameplay
+        expect-log-count "level else" 0
+        pref-int Levels_golf 7
+        click UIManager.levels(2)
+        expect-event-count "Level_no7" 1
+        expect-no-event "Level_no5"
+      )"));
+    }
+    // What each folder kept: its own sessions' saved state and event lines.
+    EXPECT_EQ(platform::Store::open(first_dir.path())->get_int("Levels_golf"), same_folder ? 7 : 5);
+    const auto first_events = first_dir.path() / "analytics.jsonl";
+    EXPECT_EQ(lines_containing(first_events, "Level_no5"), 1u);
+    EXPECT_EQ(lines_containing(first_events, "Level_no7"), same_folder ? 1u : 0u);
+    if (!same_folder) {
+      EXPECT_EQ(platform::Store::open(second_path)->get_int("Levels_golf"), 7);
+      EXPECT_EQ(lines_containing(second_path / "analytics.jsonl", "Level_no5"), 0u);
+    }
+  }
+}
+
+}  // namespace
