@@ -109,7 +109,7 @@ Culture culture_by_name(std::string_view name) {
 }
 
 Culture current_culture() { return current.load(); }
-void set_culture(Culture c) { current.store(c); }
+void set_current_culture(Culture c) { current.store(c); }
 
 std::string format_general(const DateTime& t, Culture c) {
   if (!is_valid(t))

@@ -23,7 +23,7 @@ Culture culture_by_name(std::string_view name);
 std::string known_culture_names();
 
 Culture current_culture();
-void set_culture(Culture c);
+void set_current_culture(Culture c);
 
 // Throws std::invalid_argument for an invalid date (a programmer error: clocks give valid ones).
 std::string format_general(const DateTime& t, Culture c);

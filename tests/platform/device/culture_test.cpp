@@ -21,7 +21,7 @@ DateTime dt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return Dat
 class GeneralDate : public ::testing::Test {
  protected:
   void SetUp() override { log::clear_captured(); }
-  void TearDown() override { set_culture(Culture::en_US); }
+  void TearDown() override { set_current_culture(Culture::en_US); }
 };
 
 }  // namespace
@@ -150,7 +150,7 @@ TEST_F(GeneralDate, UnreadableStoredDateIsAbsentWithAWarningNamingIt) {
   EXPECT_EQ(log::count_containing("\"not a date\"", log::Level::warning), 1u);
 
   // The device's region changed after the date was written.
-  set_culture(Culture::de_DE);
+  set_current_culture(Culture::de_DE);
   const std::string written = format_general(dt(2026, 3, 2, 10, 0, 0), Culture::en_US);
   EXPECT_FALSE(read_stored_date(written).has_value());
   EXPECT_EQ(log::count_containing(written, log::Level::warning), 1u);
@@ -173,7 +173,7 @@ TEST_F(GeneralDate, CulturesAreChosenByName) {
     EXPECT_NE(message.find("\"en_US\""), std::string::npos) << message;
     EXPECT_NE(message.find("en-US, en-GB, de-DE"), std::string::npos) << message;
   }
-  set_culture(Culture::en_GB);
+  set_current_culture(Culture::en_GB);
   EXPECT_EQ(current_culture(), Culture::en_GB);
   EXPECT_EQ(format_general(dt(2026, 3, 1, 16, 5, 9)), "01/03/2026 16:05:09");
 }
