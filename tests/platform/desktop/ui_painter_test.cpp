@@ -1,6 +1,7 @@
 // The UI drawing as ImGui draw lists, checked without a display: an ImGui context with the real
 // fonts, the engine's UI tree painted into the foreground list, and the triangles read back.
 #include "platform/desktop/ui_drawer.h"
+#include "platform/desktop/ui_fonts.h"
 #include "platform/desktop/ui_painter.h"
 #include "platform/device/log.h"
 #include "platform/render/camera.h"
