@@ -1,5 +1,6 @@
 #include "platform/desktop/ui_drawer.h"
 
+#include "platform/desktop/ui_fonts.h"
 #include "platform/device/log.h"
 #include "platform/engine/engine.h"
 

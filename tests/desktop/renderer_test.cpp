@@ -4,6 +4,7 @@
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/desktop/ui_drawer.h"
+#include "platform/desktop/ui_fonts.h"
 #include "platform/desktop/ui_gl_renderer.h"
 #include "platform/engine/headless.h"
 #include "platform/engine/object.h"

@@ -1,6 +1,7 @@
 // The UI drawing as ImGui draw lists, checked without a display: an ImGui context with the real
 // fonts, the engine's UI tree painted into the foreground list, and the triangles read back.
 #include "platform/desktop/ui_drawer.h"
+#include "platform/desktop/ui_fonts.h"
 #include "platform/desktop/ui_painter.h"
 #include "platform/device/log.h"
 #include "platform/render/camera.h"
@@ -368,6 +369,34 @@ TEST_F(Painting, InputFieldsShowPlaceholderTextAndACaretWhileFocused) {
   }
   EXPECT_GT(caret_x, 440 + 12) << "right of the field's padding and text";
   EXPECT_LT(caret_x, 640);
+}
+
+TEST_F(Painting, AFieldShownByATextLeavesItsContentToTheText) {
+  Object& o = node("name field", *ui, {0, 0}, {400, 60});
+  auto& field = o.add_component<InputField>();
+  field.placeholder = "Your name";
+  auto& shown = node("shown", o, {100, 0}, {150, 40}).add_component<Text>("", 24);  // 665..815 across
+  shown.color = {0.9f, 0.2f, 0.2f, 1};
+  shown.alignment = TextAnchor::middle_right;
+  field.text_component = &shown;
+
+  const ImVec4 faint = paint().bounds(u32({0.9f, 0.2f, 0.2f, 0.45f}));
+  ASSERT_LT(faint.x, faint.z) << "the placeholder, faint, in the Text's colour";
+  EXPECT_GE(faint.x, 665 - 1) << "in the Text's box, not the field's";
+  EXPECT_NEAR(faint.z, 815, 3) << "aligned as the Text is";
+
+  field.type("Ann", false);
+  const ImU32 face = u32(shown.color);
+  const Painted off = paint(0.6);  // caret hidden
+  const std::size_t glyphs = off.count(face);
+  ASSERT_GT(glyphs, 0u);
+  const Painted on = paint(0.1);
+  EXPECT_EQ(on.count(face), glyphs + 4) << "the caret, in the Text's colour";
+  EXPECT_GT(on.bounds(face).z, off.bounds(face).z) << "after the right-aligned text";
+  EXPECT_LT(on.bounds(face).z, 815 + 8);
+
+  field.set_enabled(false);
+  EXPECT_EQ(paint(0.6).count(face), glyphs) << "the content drawn once, by the Text alone";
 }
 
 TEST_F(Painting, ShineSweepsAcrossItsImageWhileOn) {

@@ -1,4 +1,4 @@
-#include "scripts/play/texturesoffset1.h"
+#include "scripts/play/ScrollingTexture.h"
 
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
@@ -7,22 +7,22 @@
 
 namespace game {
 
-void texturesoffset1::start() {
+void ScrollingTexture::start() {
   lineRenderer = object().get_component<platform::LineRenderer>();
   if (!lineRenderer) mesh_renderer_ = object().get_component<platform::MeshRenderer>();
 }
 
-platform::Material* texturesoffset1::material() {
+platform::Material* ScrollingTexture::material() {
   if (auto* line = lineRenderer.get()) return &line->material;
   if (auto* mesh = static_cast<platform::MeshRenderer*>(mesh_renderer_.get())) return &mesh->material;
   return nullptr;
 }
 
-void texturesoffset1::update() {
+void ScrollingTexture::update() {
   platform::Material* m = material();
   if (!m) return;
   const float s = static_cast<float>(engine().time().time()) * scrollSpeed;
-  m->set_texture_offset(platform::Material::kMainTex, {s, 0});
+  m->set_texture_offset(platform::Material::kMainTex, {direction_ * s, 0});
 }
 
 }  // namespace game
