@@ -1,5 +1,7 @@
 #include "scenes/build_list.h"
 
+#include "scenes/main_menu_scene.h"
+
 #include <utility>
 
 namespace game {
@@ -8,11 +10,11 @@ void install_build_list(platform::Engine& engine, std::shared_ptr<const Gameplay
   std::function<void(platform::Engine&)> gameplay;
   if (content) gameplay = [content](platform::Engine& e) { build_gameplay_scene(e, *content); };
   else gameplay = [](platform::Engine& e) { build_gameplay_scene(e); };
-  // The start-up scenes and the main menu are empty until their screens exist.
+  // The start-up scenes are empty until their screens exist.
   engine.set_build_list({{"first", {}},
                          {"initilize", {}},
                          {"splashscreen", {}},
-                         {"main menu", {}},
+                         {kMainMenuSceneName, build_main_menu_scene},
                          {kGameplaySceneName, std::move(gameplay)}});
 }
 
