@@ -1,9 +1,17 @@
 #include "scenes/main_menu_scene.h"
 
+#include "platform/audio/audio_source.h"
+#include "platform/audio/clip_library.h"
 #include "platform/engine/object.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "scenes/game_settings.h"
 #include "scenes/ui_helpers.h"
 #include "scripts/menus/MenuManager.h"
+#include "scripts/menus/ShareApp.h"
+
+#include <string>
 
 namespace game {
 
@@ -12,25 +20,135 @@ namespace {
 using platform::Color;
 using platform::Engine;
 using platform::Object;
+using platform::Vec2;
 using ui::Rect;
 
 constexpr Color kBackdrop{0.09f, 0.32f, 0.2f, 1};
 constexpr Color kScreen{0.04f, 0.07f, 0.1f, 0.92f};
+constexpr Color kCover{0.02f, 0.04f, 0.06f, 1};
+constexpr Color kPlay{0.96f, 0.62f, 0.12f, 1};
+constexpr Color kQuiet{0.2f, 0.36f, 0.5f, 1};
+constexpr Color kRed{0.75f, 0.2f, 0.18f, 1};
+constexpr Color kGold{0.96f, 0.76f, 0.18f, 1};
+
+platform::ClipPtr clip(std::string_view name) { return platform::ClipLibrary::shared().get(name); }
+
+platform::Text& title(Engine& e, Object& parent, std::string words, float y = -90) {
+  platform::Text& t = ui::text(e, parent, "title", std::move(words), Rect::at({0.5f, 1}, {0, y}, {900, 110}), 72);
+  t.bold = true;
+  t.color = kGold;
+  return t;
+}
+
+void build_main_screen(MenuScene& scene, MenuManager& menu, const GameSettings& settings) {
+  Engine& e = scene.engine;
+  Object& screen = scene.Mainmmeuscreen;
+  title(e, screen, "Mini Golf", -170);
+  ui::button(e, screen, "PlayBtn", "PLAY", Rect::at({0.5f, 0.5f}, {0, 10}, {380, 116}), {"MenuManager.PlayBtnClick()"},
+             kPlay);
+  ui::button(e, screen, "SettingsBtn", "Settings", Rect::at({0.5f, 0.5f}, {-150, -120}, {280, 76}),
+             {"MenuManager.settingBtnClick()"}, kQuiet);
+  ui::button(e, screen, "ExitBtn", "Exit", Rect::at({0.5f, 0.5f}, {150, -120}, {280, 76}),
+             {"MenuManager.exitBtnClick()"}, kRed);
+  const float row = 70;
+  ui::button(e, screen, "MoreGamesBtn", "More games", Rect::at({0.5f, 0}, {-345, row}, {210, 64}),
+             {"MenuManager.moregames()"}, kQuiet);
+  ui::button(e, screen, "RateUsBtn", "Rate us", Rect::at({0.5f, 0}, {-115, row}, {210, 64}), {"MenuManager.rateus()"},
+             kQuiet);
+  ui::button(e, screen, "PrivacyBtn", "Privacy", Rect::at({0.5f, 0}, {115, row}, {210, 64}), {"MenuManager.privacy()"},
+             kQuiet);
+  auto& share = ui::button(e, screen, "ShareBtn", "Share", Rect::at({0.5f, 0}, {345, row}, {210, 64}),
+                           {"ShareApp.shareText()"}, kQuiet);
+  auto& share_app = share.object().add_component<ShareApp>();
+  share_app.subject = settings.shareSubject;
+  share_app.body = settings.shareText;
+
+  // The player's header, beside the profile badge at the top-left.
+  Object& header = ui::group(e, screen, "playerHeader", Rect::at({0, 1}, {400, -70}, {300, 110}));
+  platform::Image& avatar = ui::image(e, header, "CharctImg", Rect::at({0, 0.5f}, {45, 0}, {84, 84}), {1, 1, 1, 1});
+  avatar.raycast_target = false;
+  menu.CharctImg = &avatar;
+  platform::Text& name = ui::text(e, header, "nameText", "", Rect::at({0, 0.5f}, {190, 20}, {200, 44}), 30,
+                                  platform::TextAnchor::middle_left);
+  menu.nameText = &name;
+  platform::Image& flag = ui::image(e, header, "flagimage", Rect::at({0, 0.5f}, {125, -25}, {54, 36}), {1, 1, 1, 1});
+  flag.raycast_target = false;
+  menu.flagimage = &flag;
+  auto bird = [&](const char* field, const char* label, Color color) {
+    platform::Image& b = ui::image(e, header, field, Rect::at({0, 0.5f}, {245, -25}, {110, 36}), color, false);
+    b.raycast_target = false;
+    ui::text(e, b.object(), "label", label, Rect::fill(), 22);
+    return platform::Ref<Object>(&b.object());
+  };
+  menu.eagle = bird("eagle", "Eagle", {0.55f, 0.38f, 0.2f, 1});
+  menu.phoenix = bird("phoenix", "Phoenix", {0.9f, 0.36f, 0.12f, 1});
+  menu.parrot = bird("parrot", "Parrot", {0.2f, 0.7f, 0.3f, 1});
+  Object& voice = e.create_object("audioSourcenew", &header);
+  menu.audioSourcenew = &voice.add_component<platform::AudioSource>();
+  for (std::string_view c : {platform::clips::pickup, platform::clips::click_start, platform::clips::plink,
+                             platform::clips::wallhit, platform::clips::click, platform::clips::thock})
+    menu.audioClips.push_back(clip(c));
+}
+
+void build_settings(MenuScene& scene, MenuManager& menu) {
+  Engine& e = scene.engine;
+  Object& screen = scene.settingscreen;
+  title(e, screen, "Settings");
+  ui::text(e, screen, "volumeLabel", "Music volume", Rect::at({0.5f, 0.5f}, {0, 150}, {500, 50}), 32);
+  Object& track = ui::group(e, screen, "sliderSound", Rect::at({0.5f, 0.5f}, {0, 95}, {520, 48}));
+  auto& slider = track.add_component<platform::Slider>();
+  slider.set_value_without_notify(1);
+  slider.on_value_changed.add_binding("MenuManager.soundslider()");
+  menu.sliderSound = &slider;
+
+  ui::text(e, screen, "qualityLabel", "Graphics quality", Rect::at({0.5f, 0.5f}, {0, 10}, {500, 50}), 32);
+  static constexpr const char* kQuality[] = {"Low", "Medium", "High"};
+  for (int i = 0; i < 3; ++i) {
+    const Rect at = Rect::at({0.5f, 0.5f}, {-230.0f + 230.0f * static_cast<float>(i), -60}, {200, 70});
+    auto& b = ui::button(e, screen, std::string("Quality") + kQuality[i], kQuality[i], at,
+                         {"MenuManager.QualitySetting(" + std::to_string(i) + ")"}, kQuiet);
+    // The chosen one wears a gold frame behind its label.
+    platform::Image& frame = ui::image(e, b.object(), "qualityButtonsArray[" + std::to_string(i) + "]",
+                                       Rect{{0, 0}, {1, 1}, {0, 0}, {10, 10}, {0.5f, 0.5f}}, kGold, false);
+    frame.raycast_target = false;
+    frame.object().transform().set_sibling_index(0);
+    menu.qualityButtonsArray.push_back(&frame.object());
+  }
+  ui::button(e, screen, "SaveBtn", "Save", Rect::at({0.5f, 0.5f}, {0, -190}, {260, 76}), {"MenuManager.saveBtn()"},
+             kPlay);
+}
+
+void build_exit(MenuScene& scene) {
+  Engine& e = scene.engine;
+  Object& screen = scene.exitscreen;
+  title(e, screen, "Leave the game?", -220);
+  ui::button(e, screen, "YesBtn", "Yes", Rect::at({0.5f, 0.5f}, {-150, -20}, {240, 80}), {"MenuManager.YesExitBtn()"},
+             kRed);
+  ui::button(e, screen, "NoBtn", "No", Rect::at({0.5f, 0.5f}, {150, -20}, {240, 80}), {"MenuManager.NoExitBtn()"},
+             kPlay);
+}
+
+void build_loading(MenuScene& scene) {
+  ui::text(scene.engine, scene.loadingscreen, "caption", "Loading...", Rect::at({0.5f, 0.5f}, {0, 0}, {600, 90}), 52);
+}
 
 }  // namespace
 
 void build_main_menu_scene(Engine& e) {
   Object& canvas = ui::canvas(e, "MenuCanvas");
-  ui::image(e, canvas, "backdrop", Rect::fill(), kBackdrop);
+  ui::image(e, canvas, "backdrop", Rect::fill(), kBackdrop).raycast_target = false;
   MenuScene scene{e,
                   canvas,
                   ui::group(e, canvas, "Mainmmeuscreen", Rect::fill()),
                   ui::panel(e, canvas, "settingscreen", kScreen).object(),
                   ui::panel(e, canvas, "exitscreen", kScreen).object(),
                   ui::panel(e, canvas, "BallSelectionScreen", kScreen).object(),
-                  ui::panel(e, canvas, "loadingscreen", {0.02f, 0.04f, 0.06f, 1}).object(),
-                  ui::panel(e, canvas, "spinWheelPanel", kScreen).object()};
+                  ui::panel(e, canvas, "loadingscreen", kCover).object(),
+                  // Shown: the very first menu start leaves it up, the later ones hide it.
+                  ui::panel(e, canvas, "spinWheelPanel", kScreen, true).object()};
 
+  const auto settings = shipped_settings();
+  // Its awake, which reads the fields set below, waits for the end of the scene's build.
   auto& menu = e.create_object("MenuManager").add_component<MenuManager>();
   menu.Mainmmeuscreen = &scene.Mainmmeuscreen;
   menu.settingscreen = &scene.settingscreen;
@@ -38,6 +156,13 @@ void build_main_menu_scene(Engine& e) {
   menu.BallSelectionScreen = &scene.BallSelectionScreen;
   menu.loadingscreen = &scene.loadingscreen;
   menu.spinWheelPanel = &scene.spinWheelPanel;
+  menu.moreGamesPage = settings->makerPage;
+  menu.privacyPage = settings->privacyPage;
+  menu.rateUsPage = settings->storePage;
+  build_main_screen(scene, menu, *settings);
+  build_settings(scene, menu);
+  build_exit(scene);
+  build_loading(scene);
 }
 
 }  // namespace game

@@ -98,6 +98,7 @@ void Session::start_up(const SessionOptions& options) {
   clock_.follow([this] { return runtime_->now(); });
   previous_clock_ = platform::install_local_clock(&clock_);
   clock_installed_ = true;
+  previous_device_ = platform::install_device_actions(&device_);
 
   platform::install_ui(e);
   if (options.build_list) options.build_list(e);
@@ -108,7 +109,10 @@ void Session::shut_down() {
   // The clock stops following first: the scene's on_destroy hooks may still read it.
   clock_.follow({});
   runtime_.reset();
-  if (clock_installed_) platform::install_local_clock(previous_clock_);
+  if (clock_installed_) {
+    platform::install_local_clock(previous_clock_);
+    platform::install_device_actions(previous_device_);
+  }
   clock_installed_ = false;
   store_ = nullptr;
   analytics_ = nullptr;

@@ -8,6 +8,7 @@
 // button, no ball, unknown scene...). Actions that use input run the frames a player's gesture
 // takes, and after anything that loads a scene one more frame runs so its components have started.
 #include "platform/device/clock.h"
+#include "platform/device/device_actions.h"
 #include "platform/engine/binding.h"
 #include "platform/engine/headless.h"
 #include "platform/math/math.h"
@@ -71,6 +72,8 @@ class Session {
   platform::Engine& engine() { return runtime_->engine(); }
   const platform::Engine& engine() const { return runtime_->engine(); }
   platform::SimulatedClock& clock() { return clock_; }
+  // The pages opened, the texts shared and the quits asked for in this session.
+  const platform::DeviceActions& device() const { return device_; }
   const std::filesystem::path& data_dir() const { return data_dir_; }
   bool temporary_data_dir() const { return temporary_; }
   // The engine's services.
@@ -165,6 +168,8 @@ class Session {
   platform::RemoteSettings* remote_ = nullptr;
   platform::LocalClock* previous_clock_ = nullptr;
   bool clock_installed_ = false;
+  platform::DeviceActions device_;
+  platform::DeviceActions* previous_device_ = nullptr;
   bool pointer_down_ = false;
 };
 

@@ -14,10 +14,12 @@ class Text;
 
 namespace game {
 
-// The main menu's first screen and its settings, exit confirmation, links and profile display.
+// The main menu's first screen: play, settings, exit confirmation, links, the first-run defaults of
+// the saved state, the menu music, and the player's avatar, name and flag.
 class MenuManager : public platform::Component {
  public:
   static inline platform::Ref<MenuManager> instance;
+  static constexpr double kBallScreenDelay = 4.3;  // "delayball"
 
   platform::Ref<platform::Object> Mainmmeuscreen;
   platform::Ref<platform::Object> exitscreen;
@@ -38,13 +40,44 @@ class MenuManager : public platform::Component {
   platform::Ref<platform::Object> eagle;
   platform::Ref<platform::Object> phoenix;
   platform::Ref<platform::Object> parrot;
+  // The pages the link buttons open (configuration).
+  std::string moreGamesPage;
+  std::string privacyPage;
+  std::string rateUsPage;
 
   MenuManager();
   void awake() override;
+  void on_enable() override;
+  void start() override;
 
+  void SetPlayerPraf();
+  void PlayBtnClick();
+  void delayball();
+  void exitBtnClick();
+  void YesExitBtn();
+  void NoExitBtn();
+  void settingBtnClick();
+  void saveBtn();
+  void BallSelectionback();
+  void soundslider();
+  void musicslider();
+  void QualitySetting(int index);
+  void moregames();
+  void privacy();
+  void rateus();
+  void rwrdcncle();
+  void PlayRCAd(std::string key);
+  void ShowInterstitialAd();
   void ShowLoadingScreenWithBigBanner();
+  void characterCheck();
+  void flagcheck();
+  void BtnClickingSound();
 
  private:
+  void click_sound();
+  void request_interstitial();
+  void show_quality(int index);
+
   int charactNo = 0;
   std::string charctName;
   int flagno = 0;
