@@ -117,14 +117,8 @@ struct PairKey {
   Handle a;
   Handle b;
   friend bool operator==(const PairKey&, const PairKey&) = default;
+  friend auto operator<=>(const PairKey&, const PairKey&) = default;
 };
-bool handle_less(Handle x, Handle y) {
-  return x.index != y.index ? x.index < y.index : x.generation < y.generation;
-}
-bool key_less(const PairKey& x, const PairKey& y) {
-  if (!(x.a == y.a)) return handle_less(x.a, y.a);
-  return handle_less(x.b, y.b);
-}
 
 }  // namespace
 
@@ -557,15 +551,14 @@ struct PhysicsWorld::Impl {
         Collider* cb = collider_of(*b, cp.m_index1);
         if (!ca || !cb || ca == cb) continue;
         PairKey k{ca->handle(), cb->handle()};
-        if (handle_less(k.b, k.a)) std::swap(k.a, k.b);
+        if (k.b < k.a) std::swap(k.a, k.b);
         current.push_back(k);
       }
     }
-    std::sort(current.begin(), current.end(), key_less);
+    std::sort(current.begin(), current.end());
     current.erase(std::unique(current.begin(), current.end()), current.end());
     entered.clear();
-    std::set_difference(current.begin(), current.end(), overlaps.begin(), overlaps.end(), std::back_inserter(entered),
-                        key_less);
+    std::set_difference(current.begin(), current.end(), overlaps.begin(), overlaps.end(), std::back_inserter(entered));
     overlaps.swap(current);
   }
 
