@@ -1,6 +1,7 @@
 #pragma once
 // Liveness-checked references: a handle is a slot index plus the slot's generation, so a handle to
 // a destroyed object reads absent instead of dangling.
+#include <compare>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@ struct Handle {
   std::uint32_t generation = 0;  // 0: no object
   explicit operator bool() const { return generation != 0; }
   friend bool operator==(const Handle&, const Handle&) = default;
+  friend auto operator<=>(const Handle&, const Handle&) = default;  // by index, then generation
 };
 
 // Thrown when an absent reference is used where its object must exist; the engine catches it per

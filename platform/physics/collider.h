@@ -16,6 +16,7 @@ class Rigidbody;
 
 namespace detail {
 struct ColliderState;
+class BodyBuilder;
 }
 
 struct PhysicsMaterial {
@@ -50,6 +51,7 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend class detail::BodyBuilder;
   bool is_trigger_ = false;
   PhysicsMaterial material_;
   PhysicsWorld* world_ = nullptr;  // while enabled

@@ -15,6 +15,7 @@ class PhysicsWorld;
 
 namespace detail {
 struct BodyState;
+class BodyBuilder;
 }
 
 enum class ForceMode {
@@ -68,6 +69,7 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend class detail::BodyBuilder;
   void push_settings();
 
   float mass_ = 1;
