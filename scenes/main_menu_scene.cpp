@@ -2,6 +2,7 @@
 
 #include "platform/engine/object.h"
 #include "platform/ui/image.h"
+#include "scenes/persistent_objects.h"
 #include "scenes/ui_helpers.h"
 #include "scripts/menus/MenuManager.h"
 
@@ -20,6 +21,7 @@ constexpr Color kScreen{0.04f, 0.07f, 0.1f, 0.92f};
 }  // namespace
 
 void build_main_menu_scene(Engine& e) {
+  build_persistent_objects(e);
   Object& canvas = ui::canvas(e, "MenuCanvas");
   ui::image(e, canvas, "backdrop", Rect::fill(), kBackdrop);
   MenuScene scene{e,

@@ -8,6 +8,7 @@
 // button, no ball, unknown scene...). Actions that use input run the frames a player's gesture
 // takes, and after anything that loads a scene one more frame runs so its components have started.
 #include "platform/device/clock.h"
+#include "platform/device/network.h"
 #include "platform/engine/binding.h"
 #include "platform/engine/headless.h"
 #include "platform/math/math.h"
@@ -57,7 +58,7 @@ class Session {
   // Why only one session may live at a time: the store and the services belong to the engine, but
   // these are still one per process.
   static constexpr const char* kSharedWithinProcess =
-      "the device's local clock, the game's class-wide instance references (instance, singleton, "
+      "the device's local clock and network, the game's class-wide instance references (instance, singleton, "
       "BallSelection.currentCar) and the captured log";
 
   // Throws std::logic_error while another session lives (see kSharedWithinProcess),
@@ -71,6 +72,8 @@ class Session {
   platform::Engine& engine() { return runtime_->engine(); }
   const platform::Engine& engine() const { return runtime_->engine(); }
   platform::SimulatedClock& clock() { return clock_; }
+  // Online when the session starts.
+  platform::SimulatedNetwork& network() { return network_; }
   const std::filesystem::path& data_dir() const { return data_dir_; }
   bool temporary_data_dir() const { return temporary_; }
   // The engine's services.
@@ -88,8 +91,10 @@ class Session {
   void set_remote(const std::string& key, const std::string& value);
   Step set_clock(std::string_view iso_date_time);
   void move_clock(double seconds);
+  void set_network(bool reachable);
 
   // ---- scenes
+  // The first scene in the build list; from there the game walks its own road.
   Step launch();
   Step load_scene(std::string_view name);
   Step load_scene(int index);
@@ -158,6 +163,7 @@ class Session {
   bool temporary_ = false;
   std::filesystem::path data_dir_;
   platform::SimulatedClock clock_;
+  platform::SimulatedNetwork network_;
   // Owned apart so it can go before the clock is put back and the temporary folder removed.
   std::unique_ptr<platform::HeadlessRuntime> runtime_;
   platform::Store* store_ = nullptr;
@@ -165,6 +171,8 @@ class Session {
   platform::RemoteSettings* remote_ = nullptr;
   platform::LocalClock* previous_clock_ = nullptr;
   bool clock_installed_ = false;
+  platform::Network* previous_network_ = nullptr;
+  bool network_installed_ = false;
   bool pointer_down_ = false;
 };
 

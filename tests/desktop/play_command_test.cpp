@@ -1,6 +1,6 @@
-// `minigolf play` as a player would start it, on a virtual X display: the level list and a level
-// in the middle of aiming are saved as screenshots and looked at; the figures file is written;
-// without a display the command says how to run the game headless.
+// `minigolf play` as a player would start it, on a virtual X display: the first scene, the level
+// list and a level in the middle of aiming are saved as screenshots and looked at; the figures
+// file is written; without a display the command says how to run the game headless.
 #include "tests/desktop/virtual_display.h"
 
 #include <gtest/gtest.h>
@@ -111,15 +111,33 @@ class Play : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(Play, OpensOnTheLevelList) {
+// As a phone starts it: the first scene's mark, a green with its flag, over the title.
+TEST_F(Play, OpensOnTheFirstScene) {
   need_display();
-  const fs::path shot = dir_ / "list.png";
+  const fs::path shot = dir_ / "first.png";
   const Outcome r = run(display(), "play --fresh --screenshot " + quoted(shot.string()) + " --after 1");
   ASSERT_EQ(r.code, 0) << r.output;
   const Image img = load(shot);
   ASSERT_TRUE(img.ok()) << r.output;
   ASSERT_EQ(img.w, 1280);
   ASSERT_EQ(img.h, 720);
+  const double green = img.share(0, 0, img.w, img.h, grass);
+  EXPECT_GT(green, 0.01) << "no green in the mark";
+  EXPECT_LT(green, 0.2) << "the backdrop is not the first scene's";
+  EXPECT_GT(img.share(600, 160, 760, 220, [](const unsigned char* p) { return p[0] > 180 && p[1] < 90; }), 0.1)
+      << "no flag on the pin";
+  EXPECT_GT(img.spread(440, 390, 840, 470), 100) << "the title area is flat";
+}
+
+TEST_F(Play, ShowsTheLevelListOfTheGameplayScene) {
+  need_display();
+  const fs::path script = dir_ / "list.scn", shot = dir_ / "list.png";
+  std::ofstream(script) << "load-scene gameplay\n";
+  const Outcome r = run(display(), "play --fresh --screenshot " + quoted(shot.string()) + " --after 1 --scenario " +
+                                   quoted(script.string()));
+  ASSERT_EQ(r.code, 0) << r.output;
+  const Image img = load(shot);
+  ASSERT_TRUE(img.ok()) << r.output;
   // Twenty green level buttons in a grid under a title.
   const double buttons = img.share(0, 0, img.w, img.h, grass);
   EXPECT_GT(buttons, 0.15);
@@ -157,7 +175,7 @@ TEST_F(Play, ALevelPlayedToTheEndSoundsThroughTheMixer) {
   const Outcome r = run(display(), "play --fresh --screenshot " + quoted(shot.string()) + " --after 1 --scenario " +
                                    quoted((kHere / "level1_sounds.scn").string()));
   ASSERT_EQ(r.code, 0) << r.output;
-  EXPECT_NE(r.output.find("passed (12 commands, 6 expectations)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("passed (13 commands, 6 expectations)"), std::string::npos) << r.output;
 }
 
 TEST_F(Play, AScenarioThatCannotBeCarriedOutFailsWithoutAnImage) {
