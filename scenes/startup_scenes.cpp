@@ -89,7 +89,7 @@ void build_initilize_scene(Engine& e) {
 void build_splash_scene(Engine& e) {
   Object& canvas = ui::canvas(e, "SplashCanvas");
   shape(e, canvas, "backdrop", Rect::fill(), kLawn);
-  logo(e, canvas, {0.5f, 0.5f}, {0, 250}, 0.8f);
+  logo(e, canvas, {0.5f, 0.5f}, {0, 232}, 0.7f);
   title(e, canvas, 110);
 
   // The privacy notice: a card in the lower middle, its button big enough for a thumb.

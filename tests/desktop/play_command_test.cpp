@@ -129,6 +129,37 @@ TEST_F(Play, OpensOnTheFirstScene) {
   EXPECT_GT(img.spread(440, 390, 840, 470), 100) << "the title area is flat";
 }
 
+// Twelve seconds down the road a first launch shows the privacy notice: a dark card with its
+// green accept button, which the finger reaches.
+TEST_F(Play, AFirstLaunchShowsThePrivacyNotice) {
+  need_display();
+  const fs::path script = dir_ / "notice.scn", shot = dir_ / "notice.png";
+  std::ofstream(script) << "wait-until-scene splashscreen 13\nexpect-active Splash.priacypanel true\n";
+  const Outcome r = run(display(), "play --fresh --screenshot " + quoted(shot.string()) + " --after 13 --scenario " +
+                                   quoted(script.string()));
+  ASSERT_EQ(r.code, 0) << r.output;
+  const Image img = load(shot);
+  ASSERT_TRUE(img.ok()) << r.output;
+  const auto dark = [](const unsigned char* p) { return p[0] < 40 && p[1] < 40 && p[2] < 50; };
+  EXPECT_GT(img.share(360, 330, 920, 400, dark), 0.6) << "no card behind the heading";
+  EXPECT_GT(img.share(500, 555, 780, 610, grass), 0.6) << "no accept button";
+  EXPECT_GT(img.spread(380, 420, 900, 490), 100) << "the notice has no text";
+}
+
+// --offline: on a later launch the splash has no network to wait for, so the main menu follows
+// it at once (online it would wait four seconds more than the timeout leaves).
+TEST_F(Play, OfflineALaterLaunchGoesStraightToTheMainMenu) {
+  need_display();
+  const fs::path script = dir_ / "offline.scn", shot = dir_ / "offline.png";
+  std::ofstream(script) << "pref-int privacy 1\nwait-until-scene \"main menu\" 13\n";
+  for (const bool offline : {true, false}) {
+    SCOPED_TRACE(offline ? "--offline" : "online");
+    const Outcome r = run(display(), std::string("play --fresh ") + (offline ? "--offline " : "") + "--screenshot " +
+                                         quoted(shot.string()) + " --after 1 --scenario " + quoted(script.string()));
+    EXPECT_EQ(r.code, offline ? 0 : 1) << r.output;
+  }
+}
+
 TEST_F(Play, ShowsTheLevelListOfTheGameplayScene) {
   need_display();
   const fs::path script = dir_ / "list.scn", shot = dir_ / "list.png";
