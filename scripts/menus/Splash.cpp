@@ -54,6 +54,7 @@ platform::Task Splash::splash_wait() {
   load_main_menu();
 }
 
-void Splash::load_main_menu() { menu_load_ = engine().load_scene_async("main menu"); }
+// The menu opens as soon as it has loaded.
+void Splash::load_main_menu() { engine().load_scene_async("main menu"); }
 
 }  // namespace game

@@ -2,12 +2,6 @@
 #include "platform/engine/component.h"
 #include "platform/engine/task.h"
 
-#include <memory>
-
-namespace platform {
-class AsyncLoad;
-}
-
 namespace game {
 
 // The splash: asks once for acceptance of the privacy notice, then shows its loading screen for a
@@ -31,7 +25,6 @@ class Splash : public platform::Component {
 
   // Set once the way to the main menu has begun: a second accept must not start it again.
   bool leaving_ = false;
-  std::shared_ptr<platform::AsyncLoad> menu_load_;
 };
 
 }  // namespace game
