@@ -2,6 +2,7 @@
 #include "platform/device/log.h"
 #include "platform/device/paths.h"
 #include "platform/engine/headless.h"
+#include "scenes/scenario/session.h"
 
 #include <fmt/format.h>
 
@@ -11,19 +12,32 @@ std::filesystem::path Options::resolved_data_dir() const {
   return data_dir.empty() ? platform::default_data_dir() : std::filesystem::path(data_dir);
 }
 
-int run_headless(const Options&, double seconds) {
-  platform::HeadlessRuntime runtime;
-  runtime.engine().set_build_list({{"first", {}}, {"initilize", {}}, {"splashscreen", {}}, {"main menu", {}}, {"gameplay", {}}});
-  runtime.engine().load_scene_now(0);
-  runtime.run_for(seconds);
-  const auto& t = runtime.engine().time();
-  fmt::print("headless: scene \"{}\", {} frames, {:.2f} s scaled time, {} fixed steps\n",
-             runtime.engine().active_scene_name(), t.frame_count(), t.time(), t.fixed_step_count());
+int run_headless(const Options& options, double seconds) {
+  namespace sc = scenes::scenario;
+  platform::log::set_console_enabled(false);
+  sc::SessionOptions session_options;
+  // A fresh temporary saved state unless --data-dir names one.
+  session_options.data_dir = options.data_dir;
+  try {
+    sc::Session session(session_options);
+    if (sc::Step s = session.launch(); !s) {
+      fmt::print("headless: {}\n", s.error);
+      return 2;
+    }
+    session.runtime().run_for(seconds);
+    const auto& t = session.engine().time();
+    fmt::print("headless: scene \"{}\", {} frames, {:.2f} s scaled time, {} fixed steps\n", session.scene(),
+               t.frame_count(), t.time(), t.fixed_step_count());
+  } catch (const std::exception& e) {
+    fmt::print("headless: {}\n", e.what());
+    return 2;
+  }
   return 0;
 }
 
 void add_headless_command(CLI::App& app, Options& options) {
-  auto* cmd = app.add_subcommand("headless", "Run the game without a window for a while and report");
+  auto* cmd = app.add_subcommand(
+      "headless", "Run the game without a window from its first scene for a while and report where it got");
   auto seconds = std::make_shared<double>(10.0);
   cmd->add_option("--seconds", *seconds, "Simulated seconds to run")->check(CLI::Range(0.0, 86400.0));
   cmd->callback([&options, seconds] { options.exit_code = run_headless(options, *seconds); });

@@ -1,5 +1,6 @@
-// `minigolf play`: the game in a window, with the mouse as the finger. It opens where the game can
-// start today, on the gameplay scene's level list.
+// `minigolf play`: the game in a window, with the mouse as the finger. It starts as the phone does,
+// on the first scene, and walks the start-up road to the main menu; --offline starts it without a
+// network connection.
 //
 // With --screenshot it is a scripted, repeatable run instead: fixed 1/60 s frames as fast as they
 // draw, no player input, the optional scenario moved on between frames, and the frame at SECONDS
@@ -12,7 +13,6 @@
 #include "platform/desktop/front_end.h"
 #include "platform/device/clock.h"
 #include "platform/device/log.h"
-#include "scenes/gameplay_scene.h"
 #include "scenes/scenario/runner.h"
 #include "scenes/scenario/script.h"
 #include "scenes/scenario/session.h"
@@ -38,6 +38,7 @@ struct PlayArgs {
   bool fresh = false;
   bool fullscreen = false;
   bool bare = false;
+  bool offline = false;
   std::string screenshot;
   std::optional<double> after;
   std::string scenario;
@@ -316,8 +317,9 @@ int run_play(const Options& options, const PlayArgs& args) {
     fmt::print("minigolf play: {}\n", why);
     return 2;
   }
-  if (const sc::Step st = session->load_scene(game::kGameplaySceneName); !st) {
-    fmt::print("minigolf play: cannot open the gameplay scene: {}\n", st.error);
+  if (args.offline) session->set_network(false);
+  if (const sc::Step st = session->launch(); !st) {
+    fmt::print("minigolf play: cannot open the first scene: {}\n", st.error);
     return 2;
   }
 
@@ -344,6 +346,7 @@ void add_play_command(CLI::App& app, Options& options) {
   auto args = std::make_shared<PlayArgs>();
   cmd->add_flag("--fresh", args->fresh, "Start from a fresh temporary saved state, removed at the end");
   cmd->add_flag("--fullscreen", args->fullscreen, "Fill the screen");
+  cmd->add_flag("--offline", args->offline, "Start with the device's network unreachable");
   auto* shot = cmd->add_option("--screenshot", args->screenshot,
                                "Scripted run: save the frame at --after SECONDS of game time as this PNG, then exit");
   auto* after = cmd->add_option("--after", args->after,

@@ -1,6 +1,7 @@
 #include "scenes/build_list.h"
 
 #include "scenes/main_menu_scene.h"
+#include "scenes/startup_scenes.h"
 
 #include <utility>
 
@@ -10,10 +11,9 @@ void install_build_list(platform::Engine& engine, std::shared_ptr<const Gameplay
   std::function<void(platform::Engine&)> gameplay;
   if (content) gameplay = [content](platform::Engine& e) { build_gameplay_scene(e, *content); };
   else gameplay = [](platform::Engine& e) { build_gameplay_scene(e); };
-  // The start-up scenes are empty until their screens exist.
-  engine.set_build_list({{"first", {}},
-                         {"initilize", {}},
-                         {"splashscreen", {}},
+  engine.set_build_list({{kFirstSceneName, build_first_scene},
+                         {kInitilizeSceneName, build_initilize_scene},
+                         {kSplashSceneName, build_splash_scene},
                          {kMainMenuSceneName, build_main_menu_scene},
                          {kGameplaySceneName, std::move(gameplay)}});
 }

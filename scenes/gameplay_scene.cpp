@@ -8,10 +8,11 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "scenes/audio_helpers.h"
+#include "scenes/persistent_objects.h"
 #include "scenes/ui_helpers.h"
 #include "scripts/play/CameraFollow.h"
 #include "scripts/play/CameraRotation.h"
-#include "scripts/play/GameManager.h"
 #include "scripts/play/InputManager.h"
 #include "scripts/play/LevelManager.h"
 #include "scripts/play/rotation.h"
@@ -21,7 +22,6 @@
 #include "scripts/screens/levels.h"
 #include "scripts/screens/tutorial.h"
 #include "scripts/sound/SoundManager.h"
-#include "scripts/sound/soundManager1.h"
 
 #include <fmt/format.h>
 
@@ -45,66 +45,17 @@ constexpr Color kBlue{0.18f, 0.36f, 0.62f, 1};
 constexpr Color kGrey{0.32f, 0.34f, 0.38f, 1};
 constexpr Color kGold{0.96f, 0.76f, 0.18f, 1};
 
-platform::ClipPtr clip(std::string_view name) { return platform::ClipLibrary::shared().get(name); }
-
-platform::AudioSource& audio_child(Engine& e, Object& parent, std::string name, platform::ClipPtr c, bool loop,
-                                   bool shown) {
-  Object& o = e.create_object(std::move(name), &parent);
-  auto& src = o.add_component<platform::AudioSource>();
-  src.clip = std::move(c);
-  src.loop = loop;
-  o.set_active(shown);
-  return src;
-}
-
 // Buttons stacked in a column, centred, from the top down.
 Rect column_slot(int i) { return Rect::at({0.5f, 0.5f}, {0, 60 - 86.0f * static_cast<float>(i)}, {340, 72}); }
-
-// A ball that drops passes the near-miss volume first: the two kinds of message sit apart.
-Object& message(Engine& e, Object& parent, std::string name, std::string words, Color color, float height) {
-  platform::Text& t = ui::text(e, parent, std::move(name), std::move(words), Rect::at({0.5f, height}, {0, 0}, {700, 90}), 64);
-  t.color = color;
-  t.bold = true;
-  t.object().set_active(false);
-  return t.object();
-}
-
-// The music manager lives for the whole run; a scene only makes one while there is none.
-void build_music(Engine& e) {
-  if (soundManager1::instance) return;
-  // Under the screens' canvas: praise shown as the ball drops stays up behind the complete panel.
-  Object& root = ui::canvas(e, "soundManager1", -1);
-  auto& music = root.add_component<soundManager1>();
-  music.mainmenu = audio_child(e, root, "mainmenu", clip(platform::clips::music_menu), true, false);
-  music.Gameplay = audio_child(e, root, "Gameplay", clip(platform::clips::music_gameplay), true, false);
-  music.fail = audio_child(e, root, "fail", clip(platform::clips::music_fail), false, false);
-  music.complete = audio_child(e, root, "complete", clip(platform::clips::music_complete), false, false);
-  music.mysound = audio_child(e, root, "mysound", nullptr, false, true);
-  platform::AudioSource& click = audio_child(e, root, "ballClicking", clip(platform::clips::click), false, false);
-  click.play_on_awake = true;
-  music.ballClicking = &click.object();
-  music.buttonOkclick = clip(platform::clips::click);
-  music.buttonBackclick = clip(platform::clips::click_back);
-  music.buttonstartclick = clip(platform::clips::click_start);
-  music.powerclip = clip(platform::clips::pickup);
-  music.Gethealth = clip(platform::clips::pickup);
-  music.shield = clip(platform::clips::pickup);
-  music.playerfire = clip(platform::clips::thock);
-  music.enemyDeath = clip(platform::clips::wallhit);
-  music.GoodJob = &message(e, root, "GoodJob", "Good job!", kGold, 0.62f);
-  music.GoodJob1 = &message(e, root, "GoodJob1", "Great shot!", kGold, 0.62f);
-  music.VeryClose = &message(e, root, "VeryClose", "So close!", {1, 1, 1, 1}, 0.76f);
-  music.VeryClose1 = &message(e, root, "VeryClose1", "Very close!", {1, 1, 1, 1}, 0.76f);
-}
 
 void build_effects(Engine& e) {
   Object& root = e.create_object("SoundManager");
   auto& fx = root.add_component<SoundManager>();
-  fx.fxSource = audio_child(e, root, "fxSource", nullptr, false, true);
-  fx.gameOverFx = clip(platform::clips::fail);
-  fx.gameCompleteFx = clip(platform::clips::plink);
-  fx.wallhit = clip(platform::clips::wallhit);
-  fx.shotFx = clip(platform::clips::thock);
+  fx.fxSource = audio::child_source(e, root, "fxSource", nullptr, false, true);
+  fx.gameOverFx = audio::clip(platform::clips::fail);
+  fx.gameCompleteFx = audio::clip(platform::clips::plink);
+  fx.wallhit = audio::clip(platform::clips::wallhit);
+  fx.shotFx = audio::clip(platform::clips::thock);
 }
 
 void build_camera_rig(Engine& e, const Vec3& spawn) {
@@ -294,9 +245,8 @@ void build_screen(Engine& e, const GameplayContent& content, LevelManager& lm) {
 }  // namespace
 
 void build_gameplay_scene(Engine& e, const GameplayContent& content) {
-  if (!GameManager::singleton) e.create_object("GameManager").add_component<GameManager>();
   // Before the screen, so the music is there when the screen starts it.
-  build_music(e);
+  build_persistent_objects(e);
   build_effects(e);
   build_camera_rig(e, content.ballSpawnPos);
   e.create_object("InputManager").add_component<InputManager>();

@@ -7,6 +7,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "scenes/game_settings.h"
+#include "scenes/persistent_objects.h"
 #include "scenes/ui_helpers.h"
 #include "scripts/menus/MenuManager.h"
 #include "scripts/menus/ShareApp.h"
@@ -135,6 +136,7 @@ void build_loading(MenuScene& scene) {
 }  // namespace
 
 void build_main_menu_scene(Engine& e) {
+  build_persistent_objects(e);
   Object& canvas = ui::canvas(e, "MenuCanvas");
   ui::image(e, canvas, "backdrop", Rect::fill(), kBackdrop).raycast_target = false;
   MenuScene scene{e,

@@ -124,7 +124,7 @@ Step act(Session& s, const Command& c) {
     case Op::pref_text: s.set_pref_text(c.name, c.text); return Step::done();
     case Op::pref_delete: s.delete_pref(c.name); return Step::done();
     case Op::remote: s.set_remote(c.name, c.text); return Step::done();
-    case Op::network: return not_available("simulated network reachability");
+    case Op::network: s.set_network(c.flag); return Step::done();
     case Op::ads: return not_available("simulated ad network");
     case Op::app_state: return not_available("foreground/background reports");
     case Op::clock_set: return s.set_clock(c.text);

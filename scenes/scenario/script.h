@@ -15,8 +15,9 @@
 //   expect-pref-int KEY N | expect-pref-text KEY "T" | expect-pref-absent KEY
 //   expect-event NAME | expect-no-event NAME | expect-event-count NAME N
 //   expect-log TEXT | expect-log-count TEXT N
-//   network on|off | ads fill|nofill | app-state background|foreground  (parsed; refused when run
-//   until the game has something to drive)
+//   network on|off (device reachability; a session starts online)
+//   ads fill|nofill | app-state background|foreground  (parsed; refused when run until the game
+//   has something to drive)
 #include "platform/engine/binding.h"
 #include "scripts/play/GameStatus.h"
 

@@ -99,6 +99,8 @@ void Session::start_up(const SessionOptions& options) {
   previous_clock_ = platform::install_local_clock(&clock_);
   clock_installed_ = true;
   previous_device_ = platform::install_device_actions(&device_);
+  previous_network_ = platform::install_network(&network_);
+  network_installed_ = true;
 
   platform::install_ui(e);
   if (options.build_list) options.build_list(e);
@@ -114,6 +116,8 @@ void Session::shut_down() {
     platform::install_device_actions(previous_device_);
   }
   clock_installed_ = false;
+  if (network_installed_) platform::install_network(previous_network_);
+  network_installed_ = false;
   store_ = nullptr;
   analytics_ = nullptr;
   remote_ = nullptr;
@@ -148,6 +152,8 @@ Step Session::set_clock(std::string_view iso) {
 }
 
 void Session::move_clock(double seconds) { clock_.advance(seconds); }
+
+void Session::set_network(bool reachable) { network_.set_reachable(reachable); }
 
 // ---------------------------------------------------------------- scenes
 

@@ -9,6 +9,7 @@
 // takes, and after anything that loads a scene one more frame runs so its components have started.
 #include "platform/device/clock.h"
 #include "platform/device/device_actions.h"
+#include "platform/device/network.h"
 #include "platform/engine/binding.h"
 #include "platform/engine/headless.h"
 #include "platform/math/math.h"
@@ -58,7 +59,7 @@ class Session {
   // Why only one session may live at a time: the store and the services belong to the engine, but
   // these are still one per process.
   static constexpr const char* kSharedWithinProcess =
-      "the device's local clock, the game's class-wide instance references (instance, singleton, "
+      "the device's local clock and network, the game's class-wide instance references (instance, singleton, "
       "BallSelection.currentCar) and the captured log";
 
   // Throws std::logic_error while another session lives (see kSharedWithinProcess),
@@ -74,6 +75,8 @@ class Session {
   platform::SimulatedClock& clock() { return clock_; }
   // The pages opened, the texts shared and the quits asked for in this session.
   const platform::DeviceActions& device() const { return device_; }
+  // Online when the session starts.
+  platform::SimulatedNetwork& network() { return network_; }
   const std::filesystem::path& data_dir() const { return data_dir_; }
   bool temporary_data_dir() const { return temporary_; }
   // The engine's services.
@@ -91,8 +94,10 @@ class Session {
   void set_remote(const std::string& key, const std::string& value);
   Step set_clock(std::string_view iso_date_time);
   void move_clock(double seconds);
+  void set_network(bool reachable);
 
   // ---- scenes
+  // The first scene in the build list; from there the game walks its own road.
   Step launch();
   Step load_scene(std::string_view name);
   Step load_scene(int index);
@@ -161,6 +166,7 @@ class Session {
   bool temporary_ = false;
   std::filesystem::path data_dir_;
   platform::SimulatedClock clock_;
+  platform::SimulatedNetwork network_;
   // Owned apart so it can go before the clock is put back and the temporary folder removed.
   std::unique_ptr<platform::HeadlessRuntime> runtime_;
   platform::Store* store_ = nullptr;
@@ -170,6 +176,8 @@ class Session {
   bool clock_installed_ = false;
   platform::DeviceActions device_;
   platform::DeviceActions* previous_device_ = nullptr;
+  platform::Network* previous_network_ = nullptr;
+  bool network_installed_ = false;
   bool pointer_down_ = false;
 };
 

@@ -173,7 +173,6 @@ TEST(ScenarioRunner, ACommandThatCannotBeCarriedOutFailsAndStopsTheScript) {
       {"release", "release without a press"},
       {"type caption \"x\"", "caption has no input field"},
       {"type label \"x\"", "2 objects are named \"label\": name one through its component's field"},
-      {"network off", "not available yet: the game has no simulated network reachability to drive"},
       {"ads nofill", "not available yet: the game has no simulated ad network to drive"},
       {"app-state background", "not available yet: the game has no foreground/background reports to drive"},
   };

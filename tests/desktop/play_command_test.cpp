@@ -1,6 +1,6 @@
-// `minigolf play` as a player would start it, on a virtual X display: the level list and a level
-// in the middle of aiming are saved as screenshots and looked at; the figures file is written;
-// without a display the command says how to run the game headless.
+// `minigolf play` as a player would start it, on a virtual X display: the first scene, the level
+// list and a level in the middle of aiming are saved as screenshots and looked at; the figures
+// file is written; without a display the command says how to run the game headless.
 #include "tests/desktop/virtual_display.h"
 
 #include <gtest/gtest.h>
@@ -111,15 +111,64 @@ class Play : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(Play, OpensOnTheLevelList) {
+// As a phone starts it: the first scene's mark, a green with its flag, over the title.
+TEST_F(Play, OpensOnTheFirstScene) {
   need_display();
-  const fs::path shot = dir_ / "list.png";
+  const fs::path shot = dir_ / "first.png";
   const Outcome r = run(display(), "play --fresh --screenshot " + quoted(shot.string()) + " --after 1");
   ASSERT_EQ(r.code, 0) << r.output;
   const Image img = load(shot);
   ASSERT_TRUE(img.ok()) << r.output;
   ASSERT_EQ(img.w, 1280);
   ASSERT_EQ(img.h, 720);
+  const double green = img.share(0, 0, img.w, img.h, grass);
+  EXPECT_GT(green, 0.01) << "no green in the mark";
+  EXPECT_LT(green, 0.2) << "the backdrop is not the first scene's";
+  EXPECT_GT(img.share(600, 160, 760, 220, [](const unsigned char* p) { return p[0] > 180 && p[1] < 90; }), 0.1)
+      << "no flag on the pin";
+  EXPECT_GT(img.spread(440, 390, 840, 470), 100) << "the title area is flat";
+}
+
+// Twelve seconds down the road a first launch shows the privacy notice: a dark card with its
+// green accept button, which the finger reaches.
+TEST_F(Play, AFirstLaunchShowsThePrivacyNotice) {
+  need_display();
+  const fs::path script = dir_ / "notice.scn", shot = dir_ / "notice.png";
+  std::ofstream(script) << "wait-until-scene splashscreen 13\nexpect-active Splash.priacypanel true\n";
+  const Outcome r = run(display(), "play --fresh --screenshot " + quoted(shot.string()) + " --after 13 --scenario " +
+                                   quoted(script.string()));
+  ASSERT_EQ(r.code, 0) << r.output;
+  const Image img = load(shot);
+  ASSERT_TRUE(img.ok()) << r.output;
+  const auto dark = [](const unsigned char* p) { return p[0] < 40 && p[1] < 40 && p[2] < 50; };
+  EXPECT_GT(img.share(360, 330, 920, 400, dark), 0.6) << "no card behind the heading";
+  EXPECT_GT(img.share(500, 555, 780, 610, grass), 0.6) << "no accept button";
+  EXPECT_GT(img.spread(380, 420, 900, 490), 100) << "the notice has no text";
+}
+
+// --offline: on a later launch the splash has no network to wait for, so the main menu follows
+// it at once (online it would wait four seconds more than the timeout leaves).
+TEST_F(Play, OfflineALaterLaunchGoesStraightToTheMainMenu) {
+  need_display();
+  const fs::path script = dir_ / "offline.scn", shot = dir_ / "offline.png";
+  std::ofstream(script) << "pref-int privacy 1\nwait-until-scene \"main menu\" 13\n";
+  for (const bool offline : {true, false}) {
+    SCOPED_TRACE(offline ? "--offline" : "online");
+    const Outcome r = run(display(), std::string("play --fresh ") + (offline ? "--offline " : "") + "--screenshot " +
+                                         quoted(shot.string()) + " --after 1 --scenario " + quoted(script.string()));
+    EXPECT_EQ(r.code, offline ? 0 : 1) << r.output;
+  }
+}
+
+TEST_F(Play, ShowsTheLevelListOfTheGameplayScene) {
+  need_display();
+  const fs::path script = dir_ / "list.scn", shot = dir_ / "list.png";
+  std::ofstream(script) << "load-scene gameplay\n";
+  const Outcome r = run(display(), "play --fresh --screenshot " + quoted(shot.string()) + " --after 1 --scenario " +
+                                   quoted(script.string()));
+  ASSERT_EQ(r.code, 0) << r.output;
+  const Image img = load(shot);
+  ASSERT_TRUE(img.ok()) << r.output;
   // Twenty green level buttons in a grid under a title.
   const double buttons = img.share(0, 0, img.w, img.h, grass);
   EXPECT_GT(buttons, 0.15);
@@ -157,7 +206,7 @@ TEST_F(Play, ALevelPlayedToTheEndSoundsThroughTheMixer) {
   const Outcome r = run(display(), "play --fresh --screenshot " + quoted(shot.string()) + " --after 1 --scenario " +
                                    quoted((kHere / "level1_sounds.scn").string()));
   ASSERT_EQ(r.code, 0) << r.output;
-  EXPECT_NE(r.output.find("passed (12 commands, 6 expectations)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("passed (13 commands, 6 expectations)"), std::string::npos) << r.output;
 }
 
 TEST_F(Play, AScenarioThatCannotBeCarriedOutFailsWithoutAnImage) {

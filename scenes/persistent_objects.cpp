@@ -1,0 +1,74 @@
+#include "scenes/persistent_objects.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/audio/clip_library.h"
+#include "platform/engine/object.h"
+#include "platform/ui/text.h"
+#include "scenes/audio_helpers.h"
+#include "scenes/ui_helpers.h"
+#include "scripts/play/GameManager.h"
+#include "scripts/sound/soundManager1.h"
+
+#include <string>
+
+namespace game {
+
+namespace {
+
+using platform::Color;
+using platform::Engine;
+using platform::Object;
+using ui::Rect;
+
+constexpr Color kGold{0.96f, 0.76f, 0.18f, 1};
+
+// A ball that drops passes the near-miss volume first: the two kinds of message sit apart.
+Object& message(Engine& e, Object& parent, std::string name, std::string words, Color color, float height) {
+  platform::Text& t = ui::text(e, parent, std::move(name), std::move(words), Rect::at({0.5f, height}, {0, 0}, {700, 90}), 64);
+  t.color = color;
+  t.bold = true;
+  t.object().set_active(false);
+  return t.object();
+}
+
+}  // namespace
+
+void build_game_manager(Engine& e) {
+  if (!GameManager::singleton) e.create_object("GameManager").add_component<GameManager>();
+}
+
+void build_music_manager(Engine& e) {
+  if (soundManager1::instance) return;
+  using audio::child_source;
+  using audio::clip;
+  // Under the screens' canvas: praise shown as the ball drops stays up behind the complete panel.
+  Object& root = ui::canvas(e, "soundManager1", -1);
+  auto& music = root.add_component<soundManager1>();
+  music.mainmenu = child_source(e, root, "mainmenu", clip(platform::clips::music_menu), true, false);
+  music.Gameplay = child_source(e, root, "Gameplay", clip(platform::clips::music_gameplay), true, false);
+  music.fail = child_source(e, root, "fail", clip(platform::clips::music_fail), false, false);
+  music.complete = child_source(e, root, "complete", clip(platform::clips::music_complete), false, false);
+  music.mysound = child_source(e, root, "mysound", nullptr, false, true);
+  platform::AudioSource& click = child_source(e, root, "ballClicking", clip(platform::clips::click), false, false);
+  click.play_on_awake = true;
+  music.ballClicking = &click.object();
+  music.buttonOkclick = clip(platform::clips::click);
+  music.buttonBackclick = clip(platform::clips::click_back);
+  music.buttonstartclick = clip(platform::clips::click_start);
+  music.powerclip = clip(platform::clips::pickup);
+  music.Gethealth = clip(platform::clips::pickup);
+  music.shield = clip(platform::clips::pickup);
+  music.playerfire = clip(platform::clips::thock);
+  music.enemyDeath = clip(platform::clips::wallhit);
+  music.GoodJob = &message(e, root, "GoodJob", "Good job!", kGold, 0.62f);
+  music.GoodJob1 = &message(e, root, "GoodJob1", "Great shot!", kGold, 0.62f);
+  music.VeryClose = &message(e, root, "VeryClose", "So close!", {1, 1, 1, 1}, 0.76f);
+  music.VeryClose1 = &message(e, root, "VeryClose1", "Very close!", {1, 1, 1, 1}, 0.76f);
+}
+
+void build_persistent_objects(Engine& e) {
+  build_game_manager(e);
+  build_music_manager(e);
+}
+
+}  // namespace game

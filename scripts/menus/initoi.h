@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/engine/component.h"
+#include "platform/engine/task.h"
+
+namespace game {
+
+// The "initilize" scene's timed hand-over to "splashscreen".
+class initoi : public platform::Component {
+ public:
+  static constexpr double kWaitSeconds = 6;  // scaled
+
+  void start() override;
+
+ private:
+  platform::Task hand_over();
+};
+
+}  // namespace game
