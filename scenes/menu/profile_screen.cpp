@@ -100,11 +100,11 @@ void build_profile_screen(MenuScene& scene, Mainmenu& holder) {
   // Left: the player as chosen, with rank and level progress.
   constexpr float kLeft = -400;
   avatar.CharctImg = &picture(e, box, "CharctImg", avatar_sprites().front(), Rect::at({0.5f, 0.5f}, {kLeft, 150}, {170, 170}));
-  avatar.flagimage = &picture(e, box, "flagimage", flag_sprites().front(), Rect::at({0.5f, 0.5f}, {kLeft - 50, 10}, {120, 80}));
+  avatar.flagimage = &picture(e, box, "flagimage", flag_sprites().front(), Rect::at({0.5f, 0.5f}, {kLeft - 60, 0}, {120, 80}));
   const auto greeting_names = greeting_sprites();
   for (std::size_t i = 0; i < greeting_names.size(); ++i) {
     platform::Image& g = picture(e, box, "greetings[" + std::to_string(i) + "]", greeting_names[i],
-                                 Rect::at({0.5f, 0.5f}, {kLeft + 70, 50}, {170, 84}));
+                                 Rect::at({0.5f, 0.5f}, {kLeft + 62, 52}, {144, 76}));
     g.object().set_active(i == 0);
     avatar.greetings.push_back(&g);
   }
@@ -138,9 +138,9 @@ void build_profile_screen(MenuScene& scene, Mainmenu& holder) {
   label(e, box, "avatar label", "Choose your avatar", Rect::at({0.5f, 0.5f}, {kRight - 160, 125}, {480, 36}));
   const auto avatars = avatar_sprites();
   for (std::size_t i = 0; i < avatars.size(); ++i) {
-    const float x = kRight + (static_cast<float>(i) - 3.5f) * 104;
+    const float x = kRight + (static_cast<float>(i) - 3.5f) * 100;
     avatar.CharacterImg.push_back(&choice(e, box, "CharacterImg[" + std::to_string(i) + "]", avatars[i],
-                                          Rect::at({0.5f, 0.5f}, {x, 60}, {94, 94}),
+                                          Rect::at({0.5f, 0.5f}, {x, 60}, {90, 90}),
                                           "Avatar.GetCharct(" + std::to_string(i) + ")"));
   }
   Object& scroll = ui::image(e, box, "characterSelectionSlider", Rect::at({0.5f, 0.5f}, {kRight, 2}, {800, 10}), {0, 0, 0, 0.35f}).object();
