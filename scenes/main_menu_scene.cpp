@@ -8,6 +8,8 @@
 #include "platform/ui/slider.h"
 #include "scenes/game_settings.h"
 #include "scenes/persistent_objects.h"
+#include "scenes/menu/progress_screens.h"
+#include "scenes/profile_art.h"
 #include "scenes/ui_helpers.h"
 #include "scripts/menus/MenuManager.h"
 #include "scripts/menus/ShareApp.h"
@@ -161,10 +163,13 @@ void build_main_menu_scene(Engine& e) {
   menu.moreGamesPage = settings->makerPage;
   menu.privacyPage = settings->privacyPage;
   menu.rateUsPage = settings->storePage;
+  menu.charctersImg = avatar_sprites();
+  menu.flagimages = flag_sprites();
   build_main_screen(scene, menu, *settings);
   build_settings(scene, menu);
   build_exit(scene);
   build_loading(scene);
+  build_progress_screens(scene);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "platform/desktop/ui_scrollbar_painter.h"
 #include "platform/desktop/ui_shine_painter.h"
 #include "platform/desktop/ui_slider_painter.h"
+#include "platform/desktop/ui_sprite_art_painter.h"
 #include "platform/desktop/ui_text_painter.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
@@ -64,7 +65,12 @@ void UiPainter::paint(const Engine& engine, ImDrawList& list, const Vec2& displa
     const Shape shape = shape_of(image, a, min, max, display);
 
     // back to front: the shine passes over the element's face but under its label
-    if (image) paint_image(list, a, *image, shape, min, max, look);
+    if (image) {
+      if (const auto art = sprite_art(image->sprite))
+        paint_sprite_art(list, a, *image, *art, min, max, look, fonts_);
+      else
+        paint_image(list, a, *image, shape, min, max, look);
+    }
     if (const RawImage* raw = live<RawImage>(o))
       paint_raw_image(list, a, *raw, shape, min, max, look, display, fonts_, texture_for);
     if (const Slider* s = live<Slider>(o)) paint_slider(list, a, *s, min, max, look);

@@ -89,6 +89,9 @@ void MenuManager::start() {
   // The remote-settings fetch and the ad cooldown fetch belong to managers this build does not
   // have yet.
   if (platform::Object* tagged = engine().find_with_tag("sound")) s = tagged;
+  // The header shows the saved profile from the start, not only after the profile is confirmed.
+  characterCheck();
+  flagcheck();
   auto& store = platform::Store::of(engine());
   if (store.get_int("levelback", 0) == 1) {
     show(BallSelectionScreen, true);
