@@ -7,7 +7,8 @@ namespace game {
 
 class Mainmenu;
 
-void build_progress_screens(MenuScene& scene);
+// The holder of both, whose avatar and name displays the menu shares.
+Mainmenu& build_progress_screens(MenuScene& scene);
 void build_daily_reward_screen(MenuScene& scene, Mainmenu& holder);
 void build_profile_screen(MenuScene& scene, Mainmenu& holder);
 
