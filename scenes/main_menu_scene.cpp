@@ -67,13 +67,19 @@ void build_main_screen(MenuScene& scene, MenuManager& menu, const GameSettings& 
   share_app.subject = settings.shareSubject;
   share_app.body = settings.shareText;
 
-  // The player's flag and bird, beside the profile badge (which shows the avatar and the name).
-  Object& header = ui::group(e, screen, "playerHeader", Rect::at({0, 1}, {345, -70}, {200, 100}));
-  platform::Image& flag = ui::image(e, header, "flagimage", Rect::at({0, 0.5f}, {40, 18}, {66, 44}), {1, 1, 1, 1});
+  // The player's card beside the profile badge: avatar, name, flag and the flag's bird.
+  Object& header = ui::group(e, screen, "playerHeader", Rect::at({0, 1}, {400, -70}, {300, 100}));
+  platform::Image& avatar = ui::image(e, header, "CharctImg", Rect::at({0, 0.5f}, {40, 0}, {76, 76}), {1, 1, 1, 1});
+  avatar.raycast_target = false;
+  menu.CharctImg = &avatar;
+  platform::Text& name = ui::text(e, header, "nameText", "", Rect::at({0, 0.5f}, {190, 22}, {200, 40}), 26,
+                                  platform::TextAnchor::middle_left);
+  menu.nameText = &name;
+  platform::Image& flag = ui::image(e, header, "flagimage", Rect::at({0, 0.5f}, {114, -22}, {48, 32}), {1, 1, 1, 1});
   flag.raycast_target = false;
   menu.flagimage = &flag;
   auto bird = [&](const char* field, const char* label, Color color) {
-    platform::Image& b = ui::image(e, header, field, Rect::at({0, 0.5f}, {40, -28}, {96, 30}), color, false);
+    platform::Image& b = ui::image(e, header, field, Rect::at({0, 0.5f}, {196, -22}, {96, 30}), color, false);
     b.raycast_target = false;
     ui::text(e, b.object(), "label", label, Rect::fill(), 22);
     return platform::Ref<Object>(&b.object());
@@ -165,9 +171,7 @@ void build_main_menu_scene(Engine& e) {
   build_exit(scene);
   build_loading(scene);
   Mainmenu& profile = build_progress_screens(scene);
-  // The menu and the profile badge show the same avatar, name and flag.
-  menu.CharctImg = profile.CharctImg;
-  menu.nameText = profile.nameText;
+  // The badge shows no flag of its own: the card's is the one on the screen.
   profile.flagimage = menu.flagimage;
 }
 
