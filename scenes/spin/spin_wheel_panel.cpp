@@ -165,7 +165,7 @@ SpinWheelParts build_spin_wheel(Engine& e, Object& panel, std::vector<SpinItem> 
   wheel.AutoGenerateSpin();
 
   // The spin button and the watch button share a place: one of them shows at a time.
-  constexpr platform::Vec2 kButtonAt{330, 40};
+  constexpr platform::Vec2 kButtonAt{270, 40};
   auto& spin = ui::button(e, panel, "spinButton", "SPIN", Rect::at({0.5f, 0.5f}, kButtonAt, {280, 96}),
                           {"SpinWheelManager.OnSpinButtonClick()"});
   wheel.startButton = &spin;
