@@ -196,8 +196,12 @@ void build_main_menu_spin_wheel(MenuScene& scene) {
   build_spin_wheel(scene.engine, scene.spinWheelPanel);
   // The panel shows on the very first menu start; later starts hide it (MenuManager).
   scene.spinWheelPanel.set_active(true);
-  ui::button(scene.engine, scene.Mainmmeuscreen, "spinOpener", "Spin", Rect::at({1, 0.5f}, {-110, 30}, {180, 72}),
-             {"spintimer.OpenSpinner()"}, kGold);
+  auto& opener = ui::button(scene.engine, scene.Mainmmeuscreen, "spinOpener", "Free Spin",
+                            Rect::at({1, 0.5f}, {-110, 30}, {180, 72}), {"spintimer.OpenSpinner()"}, kGold);
+  platform::Text& label = *opener.object().get_component_in_children<platform::Text>();
+  label.color = {0.2f, 0.12f, 0.02f, 1};
+  label.bold = true;
+  label.outline.reset();
 }
 
 }  // namespace game
