@@ -10,6 +10,7 @@
 #include "platform/ui/text.h"
 #include "scenes/audio_helpers.h"
 #include "scenes/persistent_objects.h"
+#include "scenes/spin/spin_wheel_panel.h"
 #include "scenes/ui_helpers.h"
 #include "scripts/play/CameraFollow.h"
 #include "scripts/play/CameraRotation.h"
@@ -230,6 +231,7 @@ void build_screen(Engine& e, const GameplayContent& content, LevelManager& lm) {
   build_result_panels(e, canvas, ui, lm);
 
   ui.SpinPanel = &ui::panel(e, canvas, "SpinPanel", kPanel).object();
+  build_spin_wheel(e, *ui.SpinPanel);
   Object& banner_wait = ui::panel(e, canvas, "loadingwithbanner", kCover).object();
   ui::text(e, banner_wait, "caption", "Loading...", Rect::at({0.5f, 0.5f}, {0, 0}, {600, 80}), 48);
   ui.loadingwithbanner = &banner_wait;

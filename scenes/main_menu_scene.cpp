@@ -10,6 +10,7 @@
 #include "scenes/persistent_objects.h"
 #include "scenes/menu/progress_screens.h"
 #include "scenes/profile_art.h"
+#include "scenes/spin/spin_wheel_panel.h"
 #include "scenes/ui_helpers.h"
 #include "scripts/menus/MenuManager.h"
 #include "scripts/menus/ShareApp.h"
@@ -173,6 +174,7 @@ void build_main_menu_scene(Engine& e) {
   Mainmenu& profile = build_progress_screens(scene);
   // The badge shows no flag of its own: the card's is the one on the screen.
   profile.flagimage = menu.flagimage;
+  build_main_menu_spin_wheel(scene);
 }
 
 }  // namespace game

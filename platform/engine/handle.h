@@ -67,6 +67,14 @@ HandleTable& handles();
 
 [[noreturn]] void throw_missing(const char* type);
 
+// Through the base, so a component's own member named `handle` (a field of the game's) does not
+// hide it.
+template <class T>
+Handle handle_of(const T& p) {
+  using Owner = std::conditional_t<std::is_base_of_v<Component, T>, Component, T>;
+  return static_cast<const Owner&>(p).handle();
+}
+
 }  // namespace detail
 
 template <class T>
@@ -74,8 +82,8 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* p) : handle_(p ? p->handle() : Handle{}) {}
-  Ref(T& p) : handle_(p.handle()) {}
+  Ref(T* p) : handle_(p ? detail::handle_of(*p) : Handle{}) {}
+  Ref(T& p) : handle_(detail::handle_of(p)) {}
   template <class U>
     requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
   Ref(const Ref<U>& other) : handle_(other.handle()) {}

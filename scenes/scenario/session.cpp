@@ -3,6 +3,7 @@
 #include "platform/device/date_time.h"
 #include "platform/device/log.h"
 #include "platform/engine/object.h"
+#include "platform/engine/random.h"
 #include "platform/input/input.h"
 #include "platform/services/analytics.h"
 #include "platform/services/remote_settings.h"
@@ -19,6 +20,7 @@
 #include "scripts/play/BallControl.h"
 #include "scripts/play/GameManager.h"
 #include "scripts/progress/BallSelection.h"
+#include "scripts/progress/spintimer.h"
 
 #include <fmt/format.h>
 
@@ -90,11 +92,14 @@ void Session::start_up(const SessionOptions& options) {
   // store and the services are the new engine's, fresh already.
   platform::log::clear_captured();
   game::BallSelection::currentCar = 0;
+  game::spintimer::spinwatch_ad = false;
   platform::Engine& e = engine();
   store_ = &platform::Store::open(e, data_dir_);
   analytics_ = &platform::Analytics::of(e);
   analytics_->set_file(data_dir_ / "analytics.jsonl");
   remote_ = &platform::RemoteSettings::of(e);
+  // Draws come out the same in every run of a script.
+  platform::Random::of(e).seed(options.random_seed);
   clock_.follow([this] { return runtime_->now(); });
   previous_clock_ = platform::install_local_clock(&clock_);
   clock_installed_ = true;

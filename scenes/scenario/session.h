@@ -49,6 +49,8 @@ struct SessionOptions {
   // Installs the scenes; empty: the game's own build list.
   std::function<void(platform::Engine&)> build_list;
   double frame_step = 1.0 / 60.0;
+  // The engine's random source starts from it (platform::Random).
+  std::uint64_t random_seed = 1;
 };
 
 class Session {
@@ -60,7 +62,7 @@ class Session {
   // these are still one per process.
   static constexpr const char* kSharedWithinProcess =
       "the device's local clock and network, the game's class-wide instance references (instance, singleton, "
-      "BallSelection.currentCar) and the captured log";
+      "BallSelection.currentCar, spintimer.spinwatch_ad) and the captured log";
 
   // Throws std::logic_error while another session lives (see kSharedWithinProcess),
   // std::runtime_error when the data folder cannot be made.
