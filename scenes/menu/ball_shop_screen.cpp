@@ -154,14 +154,14 @@ void build_chosen(Engine& e, Object& root, BallSelection& shop) {
 void build_pedestal(Engine& e, Object& root, BallSelection& shop) {
   Object& pedestal = e.create_object("Pedestal");
   pedestal.transform().set_position(kPedestalOrigin);
-  stand_base(e, pedestal, kGold, 0.8f);
+  stand_base(e, pedestal, kGold, 0.6f);
   for (std::size_t i = 0; i < shop.carModels.size(); ++i) {
     Object& point = e.create_object(fmt::format("CarsSpawnPoint[{}]", i), &pedestal);
     point.transform().set_local_position({0, 0.2f, 0});
     shop.CarsSpawnPoint.push_back(&point);
   }
   auto texture = platform::RenderTexture::create("pedestal", 384, 320);
-  preview_camera(e, pedestal, "pedestalCamera", texture, 1.1f);
+  preview_camera(e, pedestal, "pedestalCamera", texture, 1.6f);
 
   Object& view = ui::image(e, root, "pedestalView", {{1, 1}, {1, 1}, {-40, -100}, {380, 570}, {1, 1}},
                            {0.07f, 0.1f, 0.14f, 0.9f}).object();
