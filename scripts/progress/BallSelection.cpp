@@ -235,7 +235,10 @@ void BallSelection::ShowCarsFromList() {
   const CarsModel& ball = carModels[static_cast<std::size_t>(c)];
   platform::Object* point = CarsSpawnPoint[static_cast<std::size_t>(c)].get();
   if (point && ball.model) {
-    carmodel = &engine().instantiate(ball.model, point->transform().position(), point->transform().rotation(), point);
+    platform::Object& model =
+        engine().instantiate(ball.model, point->transform().position(), point->transform().rotation(), point);
+    model.set_name("carmodel");
+    carmodel = &model;
   }
   if (ball.locked) {
     show(SelectButton, false);
