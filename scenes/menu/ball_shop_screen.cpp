@@ -187,7 +187,7 @@ void build_pedestal(Engine& e, Object& root, BallSelection& shop) {
   shop.BuyButton = &ui::button(e, view, "BuyButton", "Get coins", Rect::at({0.5f, 0}, {0, 60}, {220, 64}),
                                {"BallSelection.showbuypanel()"}, kBlue).object();
 
-  Object& offer = ui::image(e, view, "buypanel", Rect::at({0.5f, 0}, {0, 150}, {340, 110}), {0.1f, 0.08f, 0.2f, 0.97f}, false).object();
+  Object& offer = ui::image(e, view, "buypanel", Rect::at({0.5f, 1}, {0, -120}, {340, 110}), {0.1f, 0.08f, 0.2f, 0.97f}, false).object();
   ui::text(e, offer, "offer", "Watch a video for 500 coins", Rect::at({0.5f, 1}, {0, -26}, {320, 30}), 22);
   ui::button(e, offer, "watch", "Watch", Rect::at({0.5f, 0}, {0, 32}, {160, 48}), {"RewardManagerMediation.ShowRewardedAd(2)"},
              {0.55f, 0.3f, 0.7f, 1});
