@@ -10,7 +10,7 @@ std::vector<BallFile> parse_balls(const nlohmann::json& doc, const std::filesyst
   std::vector<BallFile> out;
   for (const auto& b : r.array("balls", true, 1)) {
     b.only({"name", "color", "mass", "MaxForce", "forceModifier", "linearDamping", "angularDamping", "friction",
-            "rollingFriction", "restitution"});
+            "rollingFriction", "restitution", "pattern", "trail"});
     BallFile ball;
     ball.name = b.text("name");
     ball.color = b.color("color", ball.color);
@@ -25,6 +25,10 @@ std::vector<BallFile> parse_balls(const nlohmann::json& doc, const std::filesyst
     ball.friction = b.number("friction", 0, 10, ball.friction);
     ball.rolling_friction = b.number("rollingFriction", 0, 10, 0);
     ball.restitution = b.number("restitution", 0, 1, 0);
+    ball.pattern = b.text("pattern", "");
+    if (ball.pattern != "" && ball.pattern != "stripes" && ball.pattern != "checker")
+      b.fail_member("pattern", "\"stripes\", \"checker\" or \"\"");
+    ball.trail = b.color("trail", ball.color);
     out.push_back(ball);
   }
   return out;

@@ -34,7 +34,26 @@ platform::LineRenderer& aim_line(Engine& e, Object& ball, std::string name, floa
   return line;
 }
 
+// The ball's skin: its colour with its pattern. The patterns tile per unit of the object's own
+// space, so a ball this small needs them drawn fine to show a few bands.
+platform::MeshRenderer& ball_model(Object& model, const BallFile& b) {
+  model.transform().set_local_scale(Vec3(kBallRadius * 2));
+  auto& renderer = model.add_component<platform::MeshRenderer>(platform::Mesh::sphere(), b.color);
+  renderer.material.pattern = b.pattern;
+  renderer.material.texture_scale = {6, 6};
+
+  return renderer;
+}
+
 }  // namespace
+
+platform::Template ball_model_template(const BallFile& b) {
+  return {b.name + " model", [b](Engine& e) -> Object& {
+            Object& model = e.create_object("model");
+            ball_model(model, b);
+            return model;
+          }};
+}
 
 platform::Template ball_template(const BallFile& b) {
   return {b.name, [b](Engine& e) -> Object& {
@@ -50,9 +69,7 @@ platform::Template ball_template(const BallFile& b) {
             sphere.set_radius(kBallRadius);
             sphere.set_material({b.friction, b.restitution, b.rolling_friction});
 
-            Object& model = e.create_object("model", &ball);
-            model.transform().set_local_scale(Vec3(kBallRadius * 2));
-            model.add_component<platform::MeshRenderer>(platform::Mesh::sphere(), b.color);
+            ball_model(e.create_object("model", &ball), b);
 
             auto& control = ball.add_component<game::BallControl>();
             control.MaxForce = b.MaxForce;
@@ -74,7 +91,8 @@ platform::Template ball_template(const BallFile& b) {
             auto& ribbon = trail.add_component<platform::TrailRenderer>();
             ribbon.time = 0.6f;
             ribbon.start_width = kBallRadius * 1.5f;
-            ribbon.start_color = {b.color.r, b.color.g, b.color.b, 0.6f};
+            ribbon.start_color = {b.trail.r, b.trail.g, b.trail.b, 0.6f};
+            ribbon.end_color = {b.trail.r, b.trail.g, b.trail.b, 0};
             trail.set_active(false);
             control.trail = &trail;
 

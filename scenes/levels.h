@@ -104,6 +104,8 @@ struct BallFile {
   float friction = 0.5f;
   float rolling_friction = 0;
   float restitution = 0;
+  std::string pattern;  // "", "stripes" or "checker", over the ball's colour
+  platform::Vec4 trail{1};  // the trail's colour; the ball's own when the file names none
 };
 
 std::vector<BallFile> read_ball_file(const std::filesystem::path& path);
@@ -111,6 +113,8 @@ std::vector<BallFile> parse_balls(const nlohmann::json& doc, const std::filesyst
 // A ball template: Rigidbody, SphereCollider (continuous collision on), BallControl with its aim
 // lines, area marker, trail and canvas, tagged "Player".
 platform::Template ball_template(const BallFile& ball);
+// The ball's look alone (mesh and material, no body): the shop's pedestal and previews.
+platform::Template ball_model_template(const BallFile& ball);
 // The templates for LevelManager.Players, in file order. Throws AssetError.
 std::vector<platform::Template> load_balls(const std::filesystem::path& assets = assets_dir());
 

@@ -11,6 +11,7 @@
 #include "scenes/menu/progress_screens.h"
 #include "scenes/profile_art.h"
 #include "scenes/spin/spin_wheel_panel.h"
+#include "scenes/menu/ball_shop_screen.h"
 #include "scenes/ui_helpers.h"
 #include "scripts/menus/MenuManager.h"
 #include "scripts/menus/ShareApp.h"
@@ -175,6 +176,7 @@ void build_main_menu_scene(Engine& e) {
   // The badge shows no flag of its own: the card's is the one on the screen.
   profile.flagimage = menu.flagimage;
   build_main_menu_spin_wheel(scene);
+  build_ball_shop_screen(scene);
 }
 
 }  // namespace game
