@@ -316,6 +316,10 @@ int run_play(const Options& options, const PlayArgs& args) {
     fmt::print("minigolf play: {}\n", why);
     return 2;
   }
+  // The window opens past the main menu, which gives a first launch its coins and first level.
+  platform::Store& store = session->store();
+  if (!store.has("coins")) store.set_int("coins", 300);
+  if (store.get_int("Levels_golf", 0) == 0) store.set_int("Levels_golf", 1);
   if (const sc::Step st = session->load_scene(game::kGameplaySceneName); !st) {
     fmt::print("minigolf play: cannot open the gameplay scene: {}\n", st.error);
     return 2;

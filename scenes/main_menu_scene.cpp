@@ -2,6 +2,7 @@
 
 #include "platform/engine/object.h"
 #include "platform/ui/image.h"
+#include "scenes/menu/reward_coin_panel.h"
 #include "scenes/ui_helpers.h"
 #include "scripts/menus/MenuManager.h"
 
@@ -38,6 +39,7 @@ void build_main_menu_scene(Engine& e) {
   menu.BallSelectionScreen = &scene.BallSelectionScreen;
   menu.loadingscreen = &scene.loadingscreen;
   menu.spinWheelPanel = &scene.spinWheelPanel;
+  build_menu_rewards(scene);
 }
 
 }  // namespace game

@@ -120,10 +120,13 @@ TEST_F(Play, OpensOnTheLevelList) {
   ASSERT_TRUE(img.ok()) << r.output;
   ASSERT_EQ(img.w, 1280);
   ASSERT_EQ(img.h, 720);
-  // Twenty green level buttons in a grid under a title.
-  const double buttons = img.share(0, 0, img.w, img.h, grass);
-  EXPECT_GT(buttons, 0.15);
-  EXPECT_LT(buttons, 0.7);
+  // Twenty level buttons in a grid under a title; a first launch has only the first open (green),
+  // the other nineteen locked (grey).
+  EXPECT_GT(img.share(215, 185, 345, 265, grass), 0.6) << "the first level is not open";
+  EXPECT_LT(img.share(395, 185, 525, 265, grass), 0.01) << "the second level is open";
+  EXPECT_LT(img.share(0, 0, img.w, img.h, grass), 0.05) << "more than the first level is open";
+  EXPECT_GT(img.share(395, 185, 1075, 615, [](const unsigned char* p) { return p[0] > 60 && p[0] < 110; }), 0.4)
+      << "no grey locked buttons";
   EXPECT_GT(img.spread(400, 40, 880, 130), 100) << "the title area is flat";
   EXPECT_GT(img.spread(200, 170, 360, 280), 100) << "the first button shows no number";
 }
