@@ -101,7 +101,8 @@ void build_menu_rewards(const MenuScene& scene) {
   Engine& e = scene.engine;
   Object& panel = reward_coin_panel(e, scene.canvas);
   platform::Button& opener = ui::button(e, scene.Mainmmeuscreen, "rewardcoinbutton", "Free coins",
-                                        Rect::at({1, 0.5f}, {-110, -60}, {180, 72}), {}, kGold);
+                                        Rect::at({1, 0.5f}, {-110, -60}, {180, 72}),
+                                        {"RewardCoinButtons.CheckForRewardCoinsStatus"}, kGold);
   show_on_click(opener, panel, true);
   ui::coin_display(e, scene.Mainmmeuscreen, "coins", Rect::at({1, 1}, {-150, -50}, {240, 70}));
 }

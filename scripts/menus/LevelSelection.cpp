@@ -47,21 +47,23 @@ void LevelSelection::start() {
 }
 
 void LevelSelection::active_level() {
+  bool any_locked = false;
   for (int j = 1; j < totel_level; ++j) {
     if (j > temp) {
       at(unlocked_level, j).set_active(false);
       at(locked_level, j).set_active(true);
-      show_video_unlock();
+      any_locked = true;
     } else {
       at(unlocked_level, j).set_active(true);
       at(locked_level, j).set_active(false);
       at(glowImage, j).set_active(j == temp);
     }
   }
+  // Every locked level offers the same video: the one of the next level.
+  if (any_locked) show_video_unlock();
 }
 
 void LevelSelection::show_video_unlock() {
-  // The video always unlocks the next level in order.
   const int k = temp - 1;
   if (k < 0 || k >= static_cast<int>(videorewardedbtn.size())) {
     platform::log::warning("LevelSelection: no video unlock for {} unlocked level(s)", temp);
