@@ -46,6 +46,8 @@ constexpr Color kGreen{0.16f, 0.55f, 0.32f, 1};
 constexpr Color kBlue{0.18f, 0.36f, 0.62f, 1};
 constexpr Color kGrey{0.32f, 0.34f, 0.38f, 1};
 constexpr Color kGold{0.96f, 0.76f, 0.18f, 1};
+constexpr Color kBox{0.07f, 0.1f, 0.14f, 1};
+constexpr Color kDarkLabel{0.12f, 0.09f, 0.02f, 1};
 
 platform::ClipPtr clip(std::string_view name) { return platform::ClipLibrary::shared().get(name); }
 
@@ -244,11 +246,14 @@ void build_result_panels(Engine& e, Object& canvas, UIManager& ui, LevelManager&
 // The unlock offer over the level list: the balance, the coin price and the video.
 Object& build_unlock_offer(Engine& e, Object& parent, LevelSelection& select, int count) {
   Object& offer = ui::panel(e, parent, "AlertPanel", {0, 0, 0, 0.6f}).object();
-  Object& box = ui::image(e, offer, "box", Rect::at({0.5f, 0.5f}, {0, 0}, {760, 500}), kPanel).object();
+  Object& box = ui::image(e, offer, "box", Rect::at({0.5f, 0.5f}, {0, 0}, {760, 500}), kBox).object();
   ui::text(e, box, "title", "Unlock the next level", Rect::at({0.5f, 1}, {0, -60}, {700, 70}), 44).bold = true;
   ui::coin_display(e, box, "coins", Rect::at({0.5f, 1}, {0, -135}, {240, 64}));
   ui::button(e, box, "unlock with coins", fmt::format("Unlock for {} coins", LevelSelection::kUnlockPrice),
-             Rect::at({0.5f, 0.5f}, {0, 10}, {420, 76}), {"LevelSelection.LevelsUnlockwithcoins"}, kGold);
+             Rect::at({0.5f, 0.5f}, {0, 10}, {420, 76}), {"LevelSelection.LevelsUnlockwithcoins"}, kGold)
+      .object()
+      .get_component_in_children<platform::Text>(true)
+      ->color = kDarkLabel;
   // One per lockable level, all in one spot: only the next level's is shown.
   for (int k = 0; k + 1 < count; ++k) {
     platform::Button& video = ui::button(e, box, fmt::format("videorewardedbtn[{}]", k), "Watch a video to unlock",

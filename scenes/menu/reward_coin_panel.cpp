@@ -7,6 +7,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/shine_effect.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/menu/coin_display.h"
 #include "scenes/ui_helpers.h"
@@ -25,7 +26,8 @@ using platform::Object;
 using ui::Rect;
 
 constexpr int kSteps = 5;
-constexpr Color kScreen{0.04f, 0.07f, 0.1f, 0.94f};
+constexpr Color kScreen{0.04f, 0.07f, 0.1f, 1};
+constexpr Color kDarkLabel{0.12f, 0.09f, 0.02f, 1};
 constexpr Color kReward{0.16f, 0.55f, 0.32f, 1};
 constexpr Color kGold{0.96f, 0.76f, 0.18f, 1};
 constexpr Color kGrey{0.32f, 0.34f, 0.38f, 1};
@@ -60,9 +62,9 @@ Object& reward_coin_panel(Engine& e, Object& parent) {
   auto& slider = bar.add_component<platform::Slider>();
   slider.whole_numbers = true;
   slider.set_range(0, kSteps);
-  // Shows progress only: the player cannot drag it.
-  slider.interactable = false;
   rewards.ProgressBar = &slider;
+  // Shows progress only: a clear cover keeps the finger off it.
+  ui::image(e, bar, "cover", Rect::fill(), {0, 0, 0, 0});
   platform::Text& counter =
       ui::text(e, panel, "RewardCounterText", "0", Rect::at({0.5f, 0.63f}, {360, 0}, {100, 60}), 40);
   counter.color = kGold;
@@ -103,6 +105,7 @@ void build_menu_rewards(const MenuScene& scene) {
   platform::Button& opener = ui::button(e, scene.Mainmmeuscreen, "rewardcoinbutton", "Free coins",
                                         Rect::at({1, 0.5f}, {-110, -60}, {180, 72}),
                                         {"RewardCoinButtons.CheckForRewardCoinsStatus"}, kGold);
+  opener.object().get_component_in_children<platform::Text>(true)->color = kDarkLabel;
   show_on_click(opener, panel, true);
   ui::coin_display(e, scene.Mainmmeuscreen, "coins", Rect::at({1, 1}, {-150, -50}, {240, 70}));
 }

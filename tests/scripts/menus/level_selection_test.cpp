@@ -47,6 +47,30 @@ void expect_list(int unlocked, int glow, std::optional<int> video) {
   for (int k = 0; k + 1 < kLevels; ++k) EXPECT_EQ(video_usable(k), video == k) << "video entry " << k;
 }
 
+TEST(LevelSelection, ObjectsThatFieldsNameCarryTheFieldsNames) {
+  Session s;
+  open_with(s, 1);
+  for (const auto& field : selection().fields()) {
+    const auto objects = field.objects();
+    const bool by_level = field.name == "glowImage" || field.name == "unlocked_level" || field.name == "locked_level";
+    if (by_level) {
+      ASSERT_EQ(objects.size(), static_cast<std::size_t>(LevelSelection::totel_level)) << field.name;
+      EXPECT_FALSE(objects[0]) << field.name << ": position 0 is no level";
+    }
+    if (field.name == "videorewardedbtn") {
+      ASSERT_EQ(objects.size(), static_cast<std::size_t>(kLevels - 1));
+    }
+    const bool list = by_level || field.name == "videorewardedbtn";
+    for (std::size_t i = by_level ? 1 : 0; i < objects.size(); ++i) {
+      ASSERT_TRUE(objects[i]) << field.name << "[" << i << "]";
+      EXPECT_EQ(objects[i]->name(), list ? field.name + "[" + std::to_string(i) + "]" : field.name);
+    }
+  }
+  // Outside the list, which starting a level hides.
+  EXPECT_FALSE(selection().loadingpanel->transform().is_child_of(s.ui().mainMenu->transform()));
+  EXPECT_TRUE(selection().loadingpanel->get_component<game::OnSceneLoading>());
+}
+
 TEST(LevelSelection, OpensTheUnlockedLevelsAndMarksTheHighest) {
   const struct {
     std::optional<int> stored;
