@@ -11,7 +11,9 @@
 #include "scenes/audio_helpers.h"
 #include "scenes/persistent_objects.h"
 #include "scenes/spin/spin_wheel_panel.h"
+#include "scenes/menu/coin_display.h"
 #include "scenes/ui_helpers.h"
+#include "scripts/menus/LevelSelection.h"
 #include "scripts/play/CameraFollow.h"
 #include "scripts/play/CameraRotation.h"
 #include "scripts/play/InputManager.h"
@@ -45,6 +47,8 @@ constexpr Color kGreen{0.16f, 0.55f, 0.32f, 1};
 constexpr Color kBlue{0.18f, 0.36f, 0.62f, 1};
 constexpr Color kGrey{0.32f, 0.34f, 0.38f, 1};
 constexpr Color kGold{0.96f, 0.76f, 0.18f, 1};
+constexpr Color kBox{0.07f, 0.1f, 0.14f, 1};
+constexpr Color kDarkLabel{0.12f, 0.09f, 0.02f, 1};
 
 // Buttons stacked in a column, centred, from the top down.
 Rect column_slot(int i) { return Rect::at({0.5f, 0.5f}, {0, 60 - 86.0f * static_cast<float>(i)}, {340, 72}); }
@@ -191,23 +195,81 @@ void build_result_panels(Engine& e, Object& canvas, UIManager& ui, LevelManager&
   });
 }
 
-void build_level_list(Engine& e, Object& canvas, UIManager& ui, int count) {
+// The unlock offer over the level list: the balance, the coin price and the video.
+Object& build_unlock_offer(Engine& e, Object& parent, LevelSelection& select, int count) {
+  Object& offer = ui::panel(e, parent, "AlertPanel", {0, 0, 0, 0.6f}).object();
+  Object& box = ui::image(e, offer, "box", Rect::at({0.5f, 0.5f}, {0, 0}, {760, 500}), kBox).object();
+  ui::text(e, box, "title", "Unlock the next level", Rect::at({0.5f, 1}, {0, -60}, {700, 70}), 44).bold = true;
+  ui::coin_display(e, box, "coins", Rect::at({0.5f, 1}, {0, -135}, {240, 64}));
+  ui::button(e, box, "unlock with coins", fmt::format("Unlock for {} coins", LevelSelection::kUnlockPrice),
+             Rect::at({0.5f, 0.5f}, {0, 10}, {420, 76}), {"LevelSelection.LevelsUnlockwithcoins"}, kGold)
+      .object()
+      .get_component_in_children<platform::Text>(true)
+      ->color = kDarkLabel;
+  // One per lockable level, all in one spot: only the next level's is shown.
+  for (int k = 0; k + 1 < count; ++k) {
+    platform::Button& video = ui::button(e, box, fmt::format("videorewardedbtn[{}]", k), "Watch a video to unlock",
+                                         Rect::at({0.5f, 0.5f}, {0, -80}, {420, 76}),
+                                         {"RewardManagerMediation.ShowRewardedAd(1)"}, kBlue);
+    video.interactable = false;
+    video.object().set_active(false);
+    select.videorewardedbtn.emplace_back(&video.object());
+  }
+  platform::Text& short_of = ui::text(e, box, "enoughtext", "Not enough coins",
+                                      Rect::at({0.5f, 0.5f}, {0, 80}, {500, 50}), 34);
+  short_of.color = {1, 0.45f, 0.4f, 1};
+  short_of.object().set_active(false);
+  select.enoughtext = &short_of.object();
+  platform::Button& close = ui::button(e, box, "close", "Not now", Rect::at({0.5f, 0}, {0, 60}, {240, 64}),
+                                       {"LevelSelection.buttonsound"}, kGrey);
+  platform::Ref<Object> offer_ref = &offer;
+  close.on_click.add_listener([offer_ref] {
+    if (Object* o = offer_ref.get()) o->set_active(false);
+  });
+  return offer;
+}
+
+LevelSelection& build_level_list(Engine& e, Object& canvas, UIManager& ui, int count) {
   Object& list = ui::panel(e, canvas, "mainMenu", kCover).object();
   ui.mainMenu = &list;
   auto& marker = list.add_component<levels>();
   marker.start_postion = &ui::group(e, list, "start_postion", Rect::at({0.5f, 0.5f}, {0, 0}, {10, 10}));
   ui::text(e, list, "title", "Choose a level", Rect::at({0.5f, 0.88f}, {0, 0}, {800, 80}), 56).bold = true;
-  Object& grid = ui::group(e, list, "container", Rect::at({0.5f, 0.45f}, {0, 0}, {900, 460}));
+  ui::coin_display(e, list, "coins", Rect::at({1, 1}, {-150, -50}, {240, 70}));
+  Object& panel = ui::group(e, list, "LevelSelection", Rect::fill());
+  auto& select = panel.add_component<LevelSelection>();
+  Object& grid = ui::group(e, panel, "container", Rect::at({0.5f, 0.45f}, {0, 0}, {900, 460}));
   ui.container = &grid;
+  // Position 0 is no level.
+  select.glowImage.emplace_back();
+  select.unlocked_level.emplace_back();
+  select.locked_level.emplace_back();
   constexpr int kColumns = 5;
   for (int i = 0; i < count; ++i) {
+    const int number = i + 1;
     const float x = -360.0f + 180.0f * static_cast<float>(i % kColumns);
     const float y = 170.0f - 115.0f * static_cast<float>(i / kColumns);
-    // Starting a level puts the loading cover up; its going away starts the level's cutscene.
+    Object& slot = ui::group(e, grid, fmt::format("level {}", number), Rect::at({0.5f, 0.5f}, {x, y}, {150, 95}));
+    platform::Image& glow = ui::image(e, slot, fmt::format("glowImage[{}]", number),
+                                      Rect::at({0.5f, 0.5f}, {0, 0}, {168, 113}), kGold, false);
+    glow.raycast_target = false;
+    select.glowImage.emplace_back(&glow.object());
+    // The choice puts the loading panel up; its going away starts the level's cutscene.
     const std::string start = fmt::format("UIManager.levels({})", i);
-    ui::button(e, grid, fmt::format("level {}", i + 1), std::to_string(i + 1), Rect::at({0.5f, 0.5f}, {x, y}, {150, 95}),
-               {start, "UIManager.PlayLoadingScreenWithBigBanner()"});
+    const std::string choose = fmt::format("LevelSelection.Select_level({})", i);
+    select.unlocked_level.emplace_back(
+        &ui::button(e, slot, fmt::format("unlocked_level[{}]", number), std::to_string(number), Rect::fill(),
+                    {start, choose})
+             .object());
+    Object& locked = ui::button(e, slot, fmt::format("locked_level[{}]", number), std::to_string(number),
+                                Rect::fill(), {"LevelSelection.showAlertPanel"}, kGrey)
+                         .object();
+    locked.set_active(false);
+    ui::text(e, locked, "lock", "locked", Rect::at({0.5f, 0}, {0, 16}, {150, 26}), 18).color = {1, 1, 1, 0.7f};
+    select.locked_level.emplace_back(&locked);
   }
+  select.AlertPanel = &build_unlock_offer(e, panel, select, count);
+  return select;
 }
 
 void build_screen(Engine& e, const GameplayContent& content, LevelManager& lm) {
@@ -227,7 +289,7 @@ void build_screen(Engine& e, const GameplayContent& content, LevelManager& lm) {
   hook.tutorial1 = &ui::text(e, hint.object(), "tutorial1", "Press on the ball and drag back", Rect::fill(), 32).object();
   ui.tutorialPanel = &hint.object();
 
-  build_level_list(e, canvas, ui, static_cast<int>(content.levelDatas.size()));
+  LevelSelection& select = build_level_list(e, canvas, ui, static_cast<int>(content.levelDatas.size()));
   build_result_panels(e, canvas, ui, lm);
 
   ui.SpinPanel = &ui::panel(e, canvas, "SpinPanel", kPanel).object();
@@ -238,6 +300,8 @@ void build_screen(Engine& e, const GameplayContent& content, LevelManager& lm) {
   ui.loadingPanelWithoutBigBanner =
       build_overlay(e, canvas, "loadingPanelWithoutBigBanner", "Loading...").get_component<OnSceneLoading>();
   ui.loadingPanel = build_overlay(e, canvas, "loadingPanel", "Loading...").get_component<OnSceneLoading>();
+  // Outside the list, which the level's start hides.
+  select.loadingpanel = &build_overlay(e, canvas, "loadingpanel", "Loading...");
 
   // The first level brings the step tutorial.
   if (!lm.levelDatas.empty())

@@ -1,6 +1,7 @@
 #pragma once
 // The gameplay scene (build index 4, "gameplay"): camera rig, input, level flow, HUD, result
-// panels, level list, loading overlays, hint and step tutorial, sound.
+// panels, level list with its level selection (locks, unlock offer, loading panel), loading
+// overlays, hint and step tutorial, sound.
 //
 // How it meets the course content (scenes/levels.h):
 // - LevelManager.levelDatas and Players are the records and ball templates of load_levels() and

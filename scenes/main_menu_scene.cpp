@@ -12,6 +12,7 @@
 #include "scenes/profile_art.h"
 #include "scenes/spin/spin_wheel_panel.h"
 #include "scenes/menu/ball_shop_screen.h"
+#include "scenes/menu/reward_coin_panel.h"
 #include "scenes/ui_helpers.h"
 #include "scripts/menus/MenuManager.h"
 #include "scripts/menus/ShareApp.h"
@@ -177,6 +178,7 @@ void build_main_menu_scene(Engine& e) {
   profile.flagimage = menu.flagimage;
   build_main_menu_spin_wheel(scene);
   build_ball_shop_screen(scene);
+  build_menu_rewards(scene);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/ui_input.h"
 #include "scenes/gameplay_scene.h"
+#include "scripts/menus/LevelSelection.h"
 #include "scripts/play/BallControl.h"
 #include "scripts/play/LevelManager.h"
 #include "scripts/screens/OnSceneLoading.h"
@@ -38,7 +39,18 @@ bool shown(const platform::Ref<T>& c) {
 constexpr const char* kDismiss[] = {"tutorial.skip", "UIManager.ok"};
 
 bool covered(const game::UIManager& ui) {
-  return shown(ui.loadingPanel) || shown(ui.loadingPanelWithoutBigBanner) || shown(ui.loadingwithbanner);
+  const game::LevelSelection* list = game::LevelSelection::instance.get();
+  return shown(ui.loadingPanel) || shown(ui.loadingPanelWithoutBigBanner) || shown(ui.loadingwithbanner) ||
+         (list && shown(list->loadingpanel));
+}
+
+// How long the loading panel of a level chosen from the list stays up; the scene keeps it even
+// when it did not open on the list.
+double list_cover_seconds(platform::Engine& e) {
+  for (const game::LevelSelection* list : e.find_objects_of_type<game::LevelSelection>(true))
+    if (list->loadingpanel)
+      if (const auto* cover = list->loadingpanel->get_component<game::OnSceneLoading>()) return cover->loadingTime;
+  return 0;
 }
 
 // The intro shot of the fourth level holds the view until the first touch anywhere.
@@ -146,6 +158,10 @@ DemoResult play_demo(Session& s, const std::vector<LevelFile>& files, const std:
     return result;
   };
 
+  // Every level is played, and after a failure the next one is picked from the list: all must be
+  // unlocked before the list is shown.
+  if (s.store().get_int("Levels_golf", 0) < static_cast<int>(files.size()))
+    s.set_pref_int("Levels_golf", static_cast<std::int32_t>(files.size()));
   if (Step st = s.load_scene(game::kGameplaySceneName); !st) {
     line(fmt::format("demo: cannot open the gameplay scene: {}", st.error));
     return finish();
@@ -187,8 +203,7 @@ DemoResult play_demo(Session& s, const std::vector<LevelFile>& files, const std:
     // there is no cover, so the player gives it that long too: moving props then stand where
     // they stood when the shots were found.
     if (!from_list) {
-      const game::UIManager* ui = game::UIManager::instance.get();
-      const double cover = ui && ui->loadingPanel ? ui->loadingPanel->loadingTime : 0;
+      const double cover = list_cover_seconds(s.engine());
       if (const double left = spawned_at + cover - s.engine().time().time(); left > 0) {
         if (Step st = s.wait(left); !st) trouble = st.error;
       }

@@ -35,10 +35,11 @@ void levelCutscene::on_enable() {
   if (level == 2) {
     if (platform::Store::of(engine()).get_int("lvl3_cut", 0) != 0) {
       cutscene->set_active(false);
+    } else if (UIManager::instance->showStartCutScene) {
+      // Under the loading cover it would go unseen: the cover's going away starts it.
+      first_cutscene_waiting_ = true;
     } else {
-      cutscene->set_active(true);
-      show_hud(false);
-      start_task(delaycalling());
+      play_first_cutscene();
     }
   }
   if (level == 3) lvl4cam->set_active(true);
@@ -50,6 +51,12 @@ void levelCutscene::on_enable() {
 void levelCutscene::PlayCutsceneForCurrentLevel() {
   const int level = GameManager::singleton->currentLevelIndex;
   switch (level) {
+    case 2:
+      if (first_cutscene_waiting_) {
+        first_cutscene_waiting_ = false;
+        play_first_cutscene();
+      }
+      break;
     case 4: PlayCutscene(level, 3); break;
     case 5: PlayCutscene(level, 2); break;
     case 6: PlayCutscene(level, 3); break;
@@ -75,6 +82,12 @@ platform::Task levelCutscene::HandleCutScene(float postCircleDelay) {
   show_hud(true);
   if (platform::Object* c = circle.get()) c->set_active(true);
   if (GameManager::singleton->currentLevelIndex == 4) LevelManager::instance->level3Anim->set_active(true);
+}
+
+void levelCutscene::play_first_cutscene() {
+  cutscene->set_active(true);
+  show_hud(false);
+  start_task(delaycalling());
 }
 
 platform::Task levelCutscene::delaycalling() {

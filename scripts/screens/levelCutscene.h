@@ -30,6 +30,9 @@ class levelCutscene : public platform::Component {
  private:
   void find_circle();
   void show_hud(bool shown);
+  void play_first_cutscene();
+
+  bool first_cutscene_waiting_ = false;  // the first cutscene of level index 2, held for the cover
 };
 
 }  // namespace game

@@ -14,7 +14,8 @@ TEST(Demo, EveryLevelCompletesWithItsRecordedShots) {
   {
     test_support::GameSession s;
     result = scenes::scenario::play_demo(s, files, [&](const std::string& l) { lines.push_back(l); });
-    EXPECT_EQ(s.pref_int("Levels_golf"), std::nullopt) << "the demo starts from a fresh installation";
+    // Started with every level unlocked; completing the last one counts one more.
+    EXPECT_EQ(s.pref_int("Levels_golf"), 21);
   }
   std::string transcript;
   for (const auto& l : lines) transcript += l + "\n";

@@ -163,16 +163,19 @@ TEST_F(Play, OfflineALaterLaunchGoesStraightToTheMainMenu) {
 TEST_F(Play, ShowsTheLevelListOfTheGameplayScene) {
   need_display();
   const fs::path script = dir_ / "list.scn", shot = dir_ / "list.png";
-  std::ofstream(script) << "load-scene gameplay\n";
+  std::ofstream(script) << "pref-int Levels_golf 1\nload-scene gameplay\n";
   const Outcome r = run(display(), "play --fresh --screenshot " + quoted(shot.string()) + " --after 1 --scenario " +
                                    quoted(script.string()));
   ASSERT_EQ(r.code, 0) << r.output;
   const Image img = load(shot);
   ASSERT_TRUE(img.ok()) << r.output;
-  // Twenty green level buttons in a grid under a title.
-  const double buttons = img.share(0, 0, img.w, img.h, grass);
-  EXPECT_GT(buttons, 0.15);
-  EXPECT_LT(buttons, 0.7);
+  // Twenty level buttons in a grid under a title; a first launch has only the first open (green),
+  // the other nineteen locked (grey).
+  EXPECT_GT(img.share(215, 185, 345, 265, grass), 0.6) << "the first level is not open";
+  EXPECT_LT(img.share(395, 185, 525, 265, grass), 0.01) << "the second level is open";
+  EXPECT_LT(img.share(0, 0, img.w, img.h, grass), 0.05) << "more than the first level is open";
+  EXPECT_GT(img.share(395, 185, 1075, 615, [](const unsigned char* p) { return p[0] > 60 && p[0] < 110; }), 0.4)
+      << "no grey locked buttons";
   EXPECT_GT(img.spread(400, 40, 880, 130), 100) << "the title area is flat";
   EXPECT_GT(img.spread(200, 170, 360, 280), 100) << "the first button shows no number";
 }
@@ -206,7 +209,7 @@ TEST_F(Play, ALevelPlayedToTheEndSoundsThroughTheMixer) {
   const Outcome r = run(display(), "play --fresh --screenshot " + quoted(shot.string()) + " --after 1 --scenario " +
                                    quoted((kHere / "level1_sounds.scn").string()));
   ASSERT_EQ(r.code, 0) << r.output;
-  EXPECT_NE(r.output.find("passed (13 commands, 6 expectations)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("passed (14 commands, 6 expectations)"), std::string::npos) << r.output;
 }
 
 TEST_F(Play, AScenarioThatCannotBeCarriedOutFailsWithoutAnImage) {

@@ -51,6 +51,7 @@ TEST(GameplayScene, ObjectsThatFieldsNameCarryTheFieldsNames) {
 
 TEST(GameplayScene, TheLevelListHasAButtonPerLevelNumberedFromOne) {
   Session s;
+  s.set_pref_int("Levels_golf", 20);
   s.open();
   for (int i = 0; i < 20; ++i) {
     const platform::Button* b = button_with(s.e, "UIManager.levels(" + std::to_string(i) + ")");

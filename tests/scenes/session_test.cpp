@@ -47,9 +47,9 @@ TEST(Session, OneAfterTheOtherEachSeesOnlyItsOwnSavedStateEventsAndRemoteValues)
       EXPECT_EQ(second.event_count("Level_no5"), 0u);
       EXPECT_FALSE(second.remote_settings().has("gameplay_spin"));
       ASSERT_TRUE(second.script(R"(
+        pref-int Levels_golf 7
         load-scene gameplay
         expect-log-count "level else" 0
-        pref-int Levels_golf 7
         click UIManager.levels(2)
         expect-event-count "Level_no7" 1
         expect-no-event "Level_no5"

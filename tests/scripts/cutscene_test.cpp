@@ -2,6 +2,7 @@
 
 #include "platform/render/screen.h"
 #include "platform/render/virtual_camera.h"
+#include "scripts/menus/LevelSelection.h"
 #include "scripts/screens/CameraTransitions.h"
 #include "scripts/screens/OnSceneLoading.h"
 #include "scripts/screens/cutscene.h"
@@ -81,23 +82,52 @@ TEST(LevelCutscene, TheFourthLevelShowsItsIntroCameraUntilTheFirstTouch) {
   EXPECT_TRUE(s.shown(s.ui().gameMenu));
 }
 
-TEST(LevelCutscene, ALevelChosenFromTheListWaitsForTheLoadingCover) {
+bool loading_panel_shown(const Session& s) { return s.shown(game::LevelSelection::instance->loadingpanel); }
+
+TEST(LevelCutscene, ALevelChosenFromTheListWaitsForTheLoadingPanel) {
   Session s;
+  s.set_pref_int("Levels_golf", 7);
   s.open();
-  ASSERT_TRUE(done(s.click("UIManager.levels(6)")));  // the button also puts the cover up
+  ASSERT_TRUE(done(s.click("UIManager.levels(6)")));  // the button also puts the loading panel up
   const double t0 = s.e.time().time();
   EXPECT_TRUE(s.ui().showStartCutScene);
-  EXPECT_TRUE(s.shown(s.ui().loadingPanel));
+  EXPECT_TRUE(loading_panel_shown(s));
   s.run_to(t0 + 4.9);
   EXPECT_TRUE(s.shown(s.ui().gameMenu));
   EXPECT_FALSE(game::levelCutscene::instance->cutscene->active_self());
   s.run_to(t0 + 5.1);
-  EXPECT_FALSE(s.shown(s.ui().loadingPanel));
+  EXPECT_FALSE(loading_panel_shown(s));
   EXPECT_FALSE(s.shown(s.ui().gameMenu));
   EXPECT_TRUE(game::levelCutscene::instance->cutscene->active_self());
   s.run_to(t0 + 8.7);
   EXPECT_TRUE(s.shown(s.ui().gameMenu));
   EXPECT_FALSE(s.ui().showStartCutScene);
+}
+
+// Its first cutscene lasts four seconds: under the five-second loading panel nobody would see it.
+TEST(LevelCutscene, TheThirdLevelChosenFromTheListPlaysItsFirstCutsceneOnceTheLoadingPanelHides) {
+  Session s;
+  s.set_pref_int("Levels_golf", 3);
+  s.open();
+  ASSERT_TRUE(done(s.click("UIManager.levels(2)")));
+  const double t0 = s.e.time().time();
+  const game::levelCutscene& cut = *game::levelCutscene::instance;
+  s.run_to(t0 + 4.9);
+  EXPECT_TRUE(loading_panel_shown(s));
+  EXPECT_FALSE(cut.cutscene->active_self());
+  EXPECT_EQ(s.store().get_int("lvl3_cut"), 0);
+  s.run_to(t0 + 5.1);
+  EXPECT_FALSE(loading_panel_shown(s));
+  EXPECT_TRUE(cut.cutscene->active_self());
+  EXPECT_FALSE(s.shown(s.ui().gameMenu));
+  s.run_to(t0 + 8.9);
+  EXPECT_TRUE(cut.cutscene->active_self());
+  EXPECT_FALSE(s.shown(s.lm().level3Anim));
+  s.run_to(t0 + 9.3);
+  EXPECT_FALSE(cut.cutscene->active_self());
+  EXPECT_TRUE(s.shown(s.ui().gameMenu));
+  EXPECT_TRUE(s.shown(s.lm().level3Anim));
+  EXPECT_EQ(s.store().get_int("lvl3_cut"), 1);
 }
 
 TEST(LevelCutscene, OutsideTheFifthToEighthLevelsThereIsNothingToPlay) {

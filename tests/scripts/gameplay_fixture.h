@@ -168,8 +168,10 @@ class Session : public test_support::GameSession {
     gm().currentLevelIndex = level;
     check(load_scene(game::kGameplaySceneIndex));
   }
-  // Opens the level list and starts a level from it, without the loading cover.
+  // Opens the level list and starts a level from it; a level the player has not reached yet is
+  // unlocked first, as its button is locked until then.
   void start_from_list(int level) {
+    if (store().get_int("Levels_golf", 0) <= level) set_pref_int("Levels_golf", level + 1);
     open();
     check(click("UIManager.levels(" + std::to_string(level) + ")"));
   }

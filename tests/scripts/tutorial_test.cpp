@@ -91,6 +91,7 @@ TEST(StepTutorial, DoneBeforeItOnlyRestoresTheHud) {
 TEST(StepTutorial, OnlyTheFirstLevelHidesTheHud) {
   for (int level : {0, 1}) {
     Session s;
+    s.set_pref_int("Levels_golf", 2);
     s.open();
     ASSERT_TRUE(done(s.click("UIManager.levels(" + std::to_string(level) + ")")));
     EXPECT_EQ(s.shown(s.ui().gameMenu), level != 0);

@@ -4,6 +4,7 @@
 // driven through the same operations the scenario runner uses, so a test reads like
 //
 //   GameSession s;
+//   s.set_pref_int("Levels_golf", 2);  // levels past the unlocked ones are locked
 //   ASSERT_TRUE(done(s.load_scene("gameplay")));
 //   ASSERT_TRUE(done(s.click("UIManager.levels(1)")));
 //   ASSERT_TRUE(done(s.shoot(0, 0.6f)));
