@@ -10,6 +10,7 @@
 // written), 2 the game could not start, 3 no display to open a window on.
 #include "app/commands.h"
 #include "platform/desktop/bare_window.h"
+#include "platform/desktop/desktop_device_actions.h"
 #include "platform/desktop/front_end.h"
 #include "platform/device/clock.h"
 #include "platform/device/log.h"
@@ -37,6 +38,7 @@ constexpr int kNoDisplay = 3;
 struct PlayArgs {
   bool fresh = false;
   bool fullscreen = false;
+  std::string size;  // WIDTHxHEIGHT; empty: the window's default
   bool bare = false;
   bool offline = false;
   std::string screenshot;
@@ -175,10 +177,24 @@ class ScriptStepper {
   sc::RunResult result_;
 };
 
+// The game's device actions go to the desktop while the window is open, and back to the session's
+// recording ones before the session ends.
+class InstalledDeviceActions {
+ public:
+  explicit InstalledDeviceActions(platform::DeviceActions& actions)
+      : previous_(platform::install_device_actions(&actions)) {}
+  ~InstalledDeviceActions() { platform::install_device_actions(previous_); }
+  InstalledDeviceActions(const InstalledDeviceActions&) = delete;
+  InstalledDeviceActions& operator=(const InstalledDeviceActions&) = delete;
+
+ private:
+  platform::DeviceActions* previous_;
+};
+
 class PlayDriver : public desk::FrameDriver {
  public:
-  PlayDriver(sc::Session& session, const PlayArgs& args, ScriptStepper* script)
-      : session_(session), args_(args), script_(script), scripted_(!args.screenshot.empty()) {}
+  PlayDriver(sc::Session& session, const PlayArgs& args, ScriptStepper* script, desk::DesktopDeviceActions& device)
+      : session_(session), args_(args), script_(script), device_(device), scripted_(!args.screenshot.empty()) {}
 
   bool before_frame() override {
     if (!script_) return true;
@@ -193,6 +209,7 @@ class PlayDriver : public desk::FrameDriver {
   }
 
   bool after_frame(desk::FrontEnd& front_end) override {
+    device_.reap();
     front_end.stats().set_marked(ball_rolling());
     if (script_ && !script_->finished()) return true;
     if (!args_.after || session_.runtime().now() < *args_.after - 1e-9) return true;
@@ -218,6 +235,7 @@ class PlayDriver : public desk::FrameDriver {
   sc::Session& session_;
   const PlayArgs& args_;
   ScriptStepper* script_;
+  desk::DesktopDeviceActions& device_;
   bool scripted_;
   bool screenshot_ok_ = false;
 };
@@ -256,9 +274,17 @@ bool write_stats(const std::string& file, const desk::FrontEnd& front_end) {
 }
 
 // The window alone, without the game: the floor the game's figures stand on.
+void apply_size(const PlayArgs& args, desk::WindowOptions& window) {
+  if (args.size.empty()) return;
+  const auto size = desk::parse_window_size(args.size);  // the option's check let only good ones through
+  window.width = size->first;
+  window.height = size->second;
+}
+
 int run_bare(const PlayArgs& args) {
   desk::WindowOptions window;
   window.fullscreen = args.fullscreen;
+  apply_size(args, window);
   desk::BareWindowRun run;
   std::string why;
   if (!desk::run_bare_window(window, args.after.value_or(10.0), run, &why)) {
@@ -305,6 +331,7 @@ int run_play(const Options& options, const PlayArgs& args) {
 
   desk::FrontEndOptions fe_options;
   fe_options.window.fullscreen = args.fullscreen;
+  apply_size(args, fe_options.window);
   fe_options.player_input = !scripted;
   fe_options.paced = !scripted;
   desk::FrontEnd front_end(session->engine());
@@ -323,10 +350,14 @@ int run_play(const Options& options, const PlayArgs& args) {
     return 2;
   }
 
+  desk::DesktopDeviceActions device(front_end);
+  const InstalledDeviceActions installed(device);
+
   std::optional<ScriptStepper> stepper;
   if (!args.scenario.empty()) stepper.emplace(*session, script, args.scenario);
-  PlayDriver driver(*session, args, stepper ? &*stepper : nullptr);
+  PlayDriver driver(*session, args, stepper ? &*stepper : nullptr, device);
   front_end.run(driver);
+  if (front_end.close_requested()) fmt::print("minigolf play: the game quit\n");
 
   int code = 0;
   if (stepper) {
@@ -347,6 +378,15 @@ void add_play_command(CLI::App& app, Options& options) {
   cmd->add_flag("--fresh", args->fresh, "Start from a fresh temporary saved state, removed at the end");
   cmd->add_flag("--fullscreen", args->fullscreen, "Fill the screen");
   cmd->add_flag("--offline", args->offline, "Start with the device's network unreachable");
+  cmd->add_option("--size", args->size,
+                  fmt::format("Window size WIDTHxHEIGHT in pixels, e.g. 1080x2340 for a phone held upright "
+                              "(default 1280x720; each side {} to {})",
+                              desk::kMinWindowSide, desk::kMaxWindowSide))
+      ->check([](const std::string& text) {
+        return desk::parse_window_size(text) ? std::string()
+                                             : fmt::format("window size \"{}\" is not WIDTHxHEIGHT with each side "
+                                                           "{} to {}", text, desk::kMinWindowSide, desk::kMaxWindowSide);
+      });
   auto* shot = cmd->add_option("--screenshot", args->screenshot,
                                "Scripted run: save the frame at --after SECONDS of game time as this PNG, then exit");
   auto* after = cmd->add_option("--after", args->after,

@@ -57,14 +57,15 @@ void build_main_screen(MenuScene& scene, MenuManager& menu, const GameSettings& 
              {"MenuManager.settingBtnClick()"}, kQuiet);
   ui::button(e, screen, "ExitBtn", "Exit", Rect::at({0.5f, 0.5f}, {150, -120}, {280, 76}),
              {"MenuManager.exitBtnClick()"}, kRed);
-  const float row = 70;
-  ui::button(e, screen, "MoreGamesBtn", "More games", Rect::at({0.5f, 0}, {-345, row}, {210, 64}),
+  // Two rows of two: a phone held upright is only about 650 units wide.
+  const float upper = 150, lower = 70;
+  ui::button(e, screen, "MoreGamesBtn", "More games", Rect::at({0.5f, 0}, {-115, upper}, {210, 64}),
              {"MenuManager.moregames()"}, kQuiet);
-  ui::button(e, screen, "RateUsBtn", "Rate us", Rect::at({0.5f, 0}, {-115, row}, {210, 64}), {"MenuManager.rateus()"},
+  ui::button(e, screen, "RateUsBtn", "Rate us", Rect::at({0.5f, 0}, {115, upper}, {210, 64}), {"MenuManager.rateus()"},
              kQuiet);
-  ui::button(e, screen, "PrivacyBtn", "Privacy", Rect::at({0.5f, 0}, {115, row}, {210, 64}), {"MenuManager.privacy()"},
-             kQuiet);
-  auto& share = ui::button(e, screen, "ShareBtn", "Share", Rect::at({0.5f, 0}, {345, row}, {210, 64}),
+  ui::button(e, screen, "PrivacyBtn", "Privacy", Rect::at({0.5f, 0}, {-115, lower}, {210, 64}),
+             {"MenuManager.privacy()"}, kQuiet);
+  auto& share = ui::button(e, screen, "ShareBtn", "Share", Rect::at({0.5f, 0}, {115, lower}, {210, 64}),
                            {"ShareApp.shareText()"}, kQuiet);
   auto& share_app = share.object().add_component<ShareApp>();
   share_app.subject = settings.shareSubject;
@@ -111,7 +112,7 @@ void build_settings(MenuScene& scene, MenuManager& menu) {
   ui::text(e, screen, "qualityLabel", "Graphics quality", Rect::at({0.5f, 0.5f}, {0, 10}, {500, 50}), 32);
   static constexpr const char* kQuality[] = {"Low", "Medium", "High"};
   for (int i = 0; i < 3; ++i) {
-    const Rect at = Rect::at({0.5f, 0.5f}, {-230.0f + 230.0f * static_cast<float>(i), -60}, {200, 70});
+    const Rect at = Rect::at({0.5f, 0.5f}, {-205.0f + 205.0f * static_cast<float>(i), -60}, {190, 70});
     auto& b = ui::button(e, screen, std::string("Quality") + kQuality[i], kQuality[i], at,
                          {"MenuManager.QualitySetting(" + std::to_string(i) + ")"}, kQuiet);
     // The chosen one wears a gold frame behind its label.

@@ -7,6 +7,7 @@
 #include "platform/desktop/ui_drawer.h"
 #include "platform/device/log.h"
 #include "platform/render/screen.h"
+#include "platform/store/store.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -44,6 +45,8 @@ FrontEnd::~FrontEnd() { close(); }
 bool FrontEnd::open(const FrontEndOptions& options, std::string* error) {
   close();
   options_ = options;
+  close_requested_ = false;
+  quality_setting_ = -1000;
   if (!window_.open(options.window, error)) return false;
   if (!renderer_.init(error)) {
     window_.close();
@@ -95,11 +98,27 @@ void FrontEnd::follow_drawable_size() {
     screen->set_size(w, h);
 }
 
+void FrontEnd::follow_quality() {
+  const Store* store = engine_.system<Store>();
+  const int setting = store ? store->get_int("Quality", 1) : 1;
+  if (setting == quality_setting_) return;
+  quality_setting_ = setting;
+  const Quality q = quality_from_setting(setting);
+  if (static_cast<int>(q) != setting) log::warning("desktop: no quality {} (0 low, 1 medium, 2 high); medium it is", setting);
+  renderer_.set_quality(q);
+}
+
 void FrontEnd::draw_now() {
+  follow_quality();
   // Under an opaque full-screen panel only the render textures the UI may show are drawn.
   const bool covered = ui_ready_ && ui_->covers_display(engine_, width_, height_);
   renderer_.draw(engine_, width_, height_, !covered);
-  if (ui_ready_) ui_->draw(engine_, width_, height_);
+  if (ui_ready_) ui_->draw(engine_, width_, height_, &notice_);
+}
+
+void FrontEnd::show_notice(std::string text) {
+  log::info("desktop: notice \"{}\"", text);
+  notice_.show(std::move(text), engine_.time().unscaled_time());
 }
 
 bool FrontEnd::pump_events() {
@@ -126,7 +145,7 @@ std::size_t FrontEnd::run(FrameDriver& driver) {
   std::size_t shown = 0;
   for (;;) {
     const Clock::time_point start = Clock::now();
-    if (!pump_events() || !driver.before_frame()) break;
+    if (close_requested_ || !pump_events() || !driver.before_frame()) break;
     follow_drawable_size();
     armed_ = true;
     driver.frame(seconds(start - last_start));
@@ -155,7 +174,7 @@ std::size_t FrontEnd::run(FrameDriver& driver) {
     stats_.add(seconds(presented - last_shown), seconds(swapped - start));
     last_shown = presented;
     if (++shown == 1) stats_.first_frame_presented();
-    if (!go_on) break;
+    if (!go_on || close_requested_) break;
   }
   return shown;
 }

@@ -9,6 +9,7 @@
 #include "platform/desktop/frame_stats.h"
 #include "platform/desktop/gl_window.h"
 #include "platform/desktop/scene_renderer.h"
+#include "platform/desktop/screen_notice.h"
 #include "platform/engine/engine.h"
 
 #include <filesystem>
@@ -57,6 +58,13 @@ class FrontEnd {
   // Shows frames until the window is closed or the driver stops; returns how many were shown.
   std::size_t run(FrameDriver& driver);
   bool closed_by_player() const { return closed_by_player_; }
+  // Ends the loop once the frame under way is shown (the game asked to quit).
+  void request_close() { close_requested_ = true; }
+  bool close_requested() const { return close_requested_; }
+
+  // A short message over everything for ScreenNotice::kShownSeconds of the engine's real time.
+  void show_notice(std::string text);
+  const ScreenNotice& notice() const { return notice_; }
 
   // The frame just drawn (call it from after_frame) as a PNG.
   bool save_screenshot(const std::filesystem::path& file, std::string* error);
@@ -78,6 +86,8 @@ class FrontEnd {
   void draw_now();
   bool pump_events();
   void follow_drawable_size();
+  // The saved "Quality" is read each frame; the renderer is told only when it changed.
+  void follow_quality();
 
   Engine& engine_;
   FrontEndOptions options_;
@@ -87,12 +97,15 @@ class FrontEnd {
   std::unique_ptr<MixerAudio> audio_;
   RenderPass* pass_ = nullptr;  // owned by the engine, which keeps its systems for its whole life
   FrameStats stats_;
+  ScreenNotice notice_;
   bool ui_ready_ = false;
   bool audio_open_ = false;
   bool armed_ = false;
   bool closed_by_player_ = false;
+  bool close_requested_ = false;
   bool sleep_pacing_ = false;
   int width_ = 0, height_ = 0;
+  int quality_setting_ = -1000;  // none read yet
 };
 
 }  // namespace platform::desktop

@@ -9,6 +9,24 @@
 
 namespace platform::desktop {
 
+std::optional<std::pair<int, int>> parse_window_size(std::string_view text) {
+  const auto side = [](std::string_view digits) -> std::optional<int> {
+    if (digits.empty() || digits.size() > 5) return std::nullopt;
+    int v = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return std::nullopt;
+      v = v * 10 + (c - '0');
+    }
+    if (v < kMinWindowSide || v > kMaxWindowSide) return std::nullopt;
+    return v;
+  };
+  const auto x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto w = side(text.substr(0, x)), h = side(text.substr(x + 1));
+  if (!w || !h) return std::nullopt;
+  return std::pair{*w, *h};
+}
+
 namespace {
 
 bool env_set(const char* name) {

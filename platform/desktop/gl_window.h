@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace platform::desktop {
 
@@ -19,6 +21,12 @@ struct WindowOptions {
   bool hidden = false;  // for tests that only need a context
   GlApi api = GlApi::core33;
 };
+
+// A window size written WIDTHxHEIGHT in pixels ("1080x2340" for a phone held upright), each side
+// within kMinWindowSide..kMaxWindowSide; nothing when the text is not one.
+inline constexpr int kMinWindowSide = 120;
+inline constexpr int kMaxWindowSide = 8192;
+std::optional<std::pair<int, int>> parse_window_size(std::string_view text);
 
 // Why no window can open here (no X11 or Wayland display named in the environment), or nothing.
 std::optional<std::string> display_missing();

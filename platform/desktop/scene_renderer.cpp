@@ -86,6 +86,20 @@ Finish finish_of(const MeshRenderer& r, const Vec3& scale) {
 
 }  // namespace
 
+QualityLook look_of(Quality quality) {
+  switch (quality) {
+    case Quality::low: return {0.6f, 1, false};
+    case Quality::medium: return {1.0f, 1, true};
+    case Quality::high: return {1.0f, 4, true};
+  }
+  return {1.0f, 1, true};
+}
+
+Quality quality_from_setting(int value) {
+  if (value < 0 || value > 2) return Quality::medium;
+  return static_cast<Quality>(value);
+}
+
 // GL objects go with their context; shutdown() frees them while it is still current.
 SceneRenderer::~SceneRenderer() = default;
 
@@ -119,7 +133,17 @@ bool SceneRenderer::init(std::string* error) {
   glBindVertexArray(0);
 
   noise_texture_ = upload_texture(noise_texture());
+  max_samples_ = 1;
+  glGetIntegerv(GL_MAX_SAMPLES, &max_samples_);
+  max_samples_ = std::max(1, max_samples_);
   return true;
+}
+
+void SceneRenderer::set_quality(Quality quality) {
+  if (quality == quality_) return;
+  quality_ = quality;
+  if (ready()) release(view_target_);
+  view_target_.failed = false;
 }
 
 bool SceneRenderer::prepare_all(std::string* error) {
@@ -164,6 +188,7 @@ void SceneRenderer::shutdown() {
   meshes_.clear();
   for (auto& [key, t] : targets_) release(t);
   targets_.clear();
+  release(view_target_);
   if (noise_texture_) glDeleteTextures(1, &noise_texture_);
   if (sprite_vbo_) glDeleteBuffers(1, &sprite_vbo_);
   if (sprite_vao_) glDeleteVertexArrays(1, &sprite_vao_);
@@ -367,8 +392,96 @@ void SceneRenderer::draw(Engine& engine, int width, int height, bool main_view) 
     return;
   }
   counts_.camera = true;
-  begin_view(0, width, height, nullptr);
+  const QualityLook look = look_of(quality_);
+  const int samples = std::min(look.samples, max_samples_);
+  const int view_w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * look.view_scale)));
+  const int view_h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * look.view_scale)));
+  ViewTarget* target = (view_w != width || view_h != height || samples > 1) ? view_target(view_w, view_h, samples) : nullptr;
+  if (!target) {
+    counts_.view_width = width;
+    counts_.view_height = height;
+    counts_.samples = 1;
+    begin_view(0, width, height, nullptr);
+    draw_view(engine, *camera, true);
+    return;
+  }
+  counts_.view_width = target->width;
+  counts_.view_height = target->height;
+  counts_.samples = target->samples;
+  begin_view(target->fbo, target->width, target->height, nullptr);
   draw_view(engine, *camera, true);
+  present(*target, width, height);
+}
+
+SceneRenderer::ViewTarget* SceneRenderer::view_target(int width, int height, int samples) {
+  ViewTarget& t = view_target_;
+  if (t.width == width && t.height == height && t.samples == samples) return t.failed ? nullptr : &t;
+  release(t);
+  t.width = width;
+  t.height = height;
+  t.samples = samples;
+  const auto storage = [samples, width, height](GLenum format) {
+    if (samples > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    else glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+  };
+  glGenRenderbuffers(1, &t.color);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+  storage(GL_RGBA8);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  storage(GL_DEPTH_COMPONENT24);
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  // A multisampled image resolves only into one of its own format and size: the window's may differ.
+  if (status == GL_FRAMEBUFFER_COMPLETE && samples > 1) {
+    glGenRenderbuffers(1, &t.resolve_color);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.resolve_color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glGenFramebuffers(1, &t.resolve_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.resolve_fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.resolve_color);
+    status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status == GL_FRAMEBUFFER_COMPLETE) return &t;
+  log::error("desktop: cannot draw the view off-screen ({}x{}, {} samples): framebuffer status {:#x}; drawn "
+             "straight into the window",
+             width, height, samples, status);
+  release(t);
+  t.width = width;
+  t.height = height;
+  t.samples = samples;
+  t.failed = true;
+  return nullptr;
+}
+
+void SceneRenderer::release(ViewTarget& t) {
+  for (GLuint* fbo : {&t.fbo, &t.resolve_fbo})
+    if (*fbo) glDeleteFramebuffers(1, fbo);
+  for (GLuint* rb : {&t.color, &t.depth, &t.resolve_color})
+    if (*rb) glDeleteRenderbuffers(1, rb);
+  t = {};
+}
+
+void SceneRenderer::present(const ViewTarget& t, int width, int height) {
+  glDisable(GL_SCISSOR_TEST);
+  GLuint from = t.fbo;
+  if (t.resolve_fbo) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolve_fbo);
+    glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    from = t.resolve_fbo;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  const bool scaled = t.width != width || t.height != height;
+  glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
 }
 
 void SceneRenderer::draw_targets(Engine& engine) {
@@ -491,7 +604,8 @@ void SceneRenderer::draw_view(Engine& engine, const Camera& camera, bool sky) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  collect_shadows(engine);
+  const bool extras = look_of(quality_).extras;
+  if (extras) collect_shadows(engine);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -2);
   draw_sprites(view_proj);
@@ -506,12 +620,14 @@ void SceneRenderer::draw_view(Engine& engine, const Camera& camera, bool sky) {
   }
 
   const double now = engine.time().time();
-  for (const TrailRenderer* t : engine.find_objects_of_type<TrailRenderer>())
-    append_trail(sprites_, *t, now, t->transform().position(), eye);
+  if (extras)
+    for (const TrailRenderer* t : engine.find_objects_of_type<TrailRenderer>())
+      append_trail(sprites_, *t, now, t->transform().position(), eye);
+  // The aim line is play, not decoration: it is drawn at every quality.
   for (const LineRenderer* l : engine.find_objects_of_type<LineRenderer>()) append_line(sprites_, *l, eye);
   const Vec3 cam_right = camera.transform().right(), cam_up = camera.transform().up();
   for (const ParticleSystem* ps : engine.find_objects_of_type<ParticleSystem>()) {
-    if (!ps->is_active_and_enabled()) continue;
+    if (!extras || !ps->is_active_and_enabled()) continue;
     for (const Particle& p : live_particles(*ps, ps->transform().position(), ps->transform().rotation())) {
       append_quad(sprites_, p.position, cam_right * p.size, cam_up * p.size, p.color, SoftEdge::round);
       ++counts_.particles;

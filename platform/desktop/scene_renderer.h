@@ -36,6 +36,20 @@ struct SceneLighting {
   float fog_end = 75;
 };
 
+// The player's quality choice (the saved "Quality": 0, 1, 2). Low draws the 3D view at a lower
+// resolution, scaled up, without ball shadows, trails and particles; medium draws it straight into
+// the window; high adds multisample anti-aliasing. The UI is drawn at full resolution in all three.
+enum class Quality { low = 0, medium = 1, high = 2 };
+
+struct QualityLook {
+  float view_scale;  // of the window's size, for the main view
+  int samples;       // wanted per pixel; 1: none
+  bool extras;       // ball shadows, trails, particles
+};
+QualityLook look_of(Quality quality);
+// The saved setting as a quality; a value out of range is medium.
+Quality quality_from_setting(int value);
+
 // What the last frame drew.
 struct DrawCounts {
   int meshes = 0;
@@ -45,6 +59,8 @@ struct DrawCounts {
   int particles = 0;
   bool camera = false;
   int targets = 0;  // render textures drawn
+  // The main view's own size and samples per pixel (the window's size and 1 when drawn straight in).
+  int view_width = 0, view_height = 0, samples = 0;
 };
 
 class SceneRenderer {
@@ -72,6 +88,12 @@ class SceneRenderer {
   // The GL texture a camera last drew the render texture into; 0 when none has yet.
   GLuint texture_of(const RenderTexture& texture) const;
 
+  // Takes effect from the next draw; changing it remakes the main view's off-screen images.
+  void set_quality(Quality quality);
+  Quality quality() const { return quality_; }
+  // The most samples per pixel the driver offers for an off-screen image.
+  int max_samples() const { return max_samples_; }
+
   SceneLighting lighting;
   const DrawCounts& counts() const { return counts_; }
 
@@ -98,6 +120,14 @@ class SceneRenderer {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
   };
+  // Where the main view is drawn when it is not drawn straight into the window: at a lower
+  // resolution, or multisampled and then resolved into a plain image of the same size.
+  struct ViewTarget {
+    GLuint fbo = 0, color = 0, depth = 0;
+    GLuint resolve_fbo = 0, resolve_color = 0;
+    int width = 0, height = 0, samples = 1;
+    bool failed = false;  // for this size and quality: drawn straight in instead
+  };
   struct Item {
     const MeshRenderer* renderer;
     Mat4 model;
@@ -110,6 +140,11 @@ class SceneRenderer {
   void forget_dead_targets();
   bool make_target(Target& target, const RenderTexture& texture);
   void release(Target& target);
+  // The off-screen view at this size and sample count, made or remade as needed; null when the
+  // driver cannot make it.
+  ViewTarget* view_target(int width, int height, int samples);
+  void release(ViewTarget& target);
+  void present(const ViewTarget& target, int width, int height);
   // Binds and clears the framebuffer (depth only when there is no background: the sky fills it).
   void begin_view(GLuint framebuffer, int width, int height, const Color* background);
   void draw_view(Engine& engine, const Camera& camera, bool sky);
@@ -133,6 +168,9 @@ class SceneRenderer {
   std::vector<Item> opaque_, translucent_;
   std::vector<SpriteVertex> sprites_;
   DrawCounts counts_;
+  Quality quality_ = Quality::medium;
+  int max_samples_ = 1;
+  ViewTarget view_target_;
   int frames_ = 0;
   int views_ = 0;  // views begun, so each program gets each view's camera once
 };

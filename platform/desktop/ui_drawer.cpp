@@ -84,7 +84,7 @@ void UiDrawer::set_texture_lookup(std::function<ImTextureID(const RenderTexture&
   if (painter_) painter_->texture_for = std::move(lookup);
 }
 
-void UiDrawer::draw(Engine& engine, int width, int height) {
+void UiDrawer::draw(Engine& engine, int width, int height, const ScreenNotice* notice) {
   if (!context_ || width <= 0 || height <= 0) return;
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
@@ -103,6 +103,10 @@ void UiDrawer::draw(Engine& engine, int width, int height) {
   ImGui::NewFrame();
   painter_->paint(engine, *ImGui::GetForegroundDrawList(), {static_cast<float>(width), static_cast<float>(height)},
                   engine.time().unscaled_time());
+  if (notice)
+    paint_notice(*ImGui::GetForegroundDrawList(), painter_->fonts(),
+                 {static_cast<float>(width), static_cast<float>(height)}, notice->text(),
+                 notice->opacity(engine.time().unscaled_time()));
   ImGui::Render();
   renderer_->render(*ImGui::GetDrawData(), width, height);
 }

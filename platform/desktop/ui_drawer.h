@@ -3,6 +3,7 @@
 // own small GL renderer in the window's context. ImGui is only a painter here: it gets no events, and
 // buttons answer to the engine's pointer router (see ui_painter.h).
 #include "platform/desktop/gl_window.h"
+#include "platform/desktop/screen_notice.h"
 #include "platform/desktop/ui_gl_renderer.h"
 #include "platform/desktop/ui_painter.h"
 
@@ -41,8 +42,8 @@ class UiDrawer {
   bool ready() const { return context_ != nullptr; }
 
   // Each frame after the 3D pass, in the same context; draws over what is there, never clears.
-  // width and height are the drawable's pixels.
-  void draw(Engine& engine, int width, int height);
+  // width and height are the drawable's pixels. A notice that is showing goes over everything.
+  void draw(Engine& engine, int width, int height, const ScreenNotice* notice = nullptr);
   void shutdown();
   // Whether the UI hides the whole drawable (an opaque full-screen panel).
   bool covers_display(const Engine& engine, int width, int height) const;

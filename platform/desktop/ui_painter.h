@@ -27,6 +27,7 @@ class UiPainter {
  public:
   explicit UiPainter(UiFonts fonts) : fonts_(std::move(fonts)) {}
   void set_fonts(UiFonts fonts) { fonts_ = std::move(fonts); }
+  const UiFonts& fonts() const { return fonts_; }
 
   // Everything shown, on top of what the list already holds. display_size is the drawable's size
   // in pixels (the engine's Screen size is mapped onto it); real_time drives the caret and shine.

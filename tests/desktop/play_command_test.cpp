@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -266,6 +267,47 @@ TEST_F(Play, WithoutADisplayPointsToTheHeadlessDemo) {
   EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("minigolf demo"), std::string::npos) << r.output;
   EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+}
+
+// Leaving from the main menu's exit confirmation closes the window and ends the process cleanly,
+// with what the player chose on the way saved.
+TEST_F(Play, YesOnTheExitConfirmationQuitsWithTheSavedStateKept) {
+  need_display();
+  const fs::path script = dir_ / "leave.scn", data = dir_ / "data";
+  std::ofstream(script) << "pref-int FirstSpin 1\n"
+                           "load-scene \"main menu\"\n"
+                           "wait 0.3\n"
+                           "click MenuManager.settingBtnClick()\n"
+                           "click MenuManager.QualitySetting(0)\n"
+                           "click MenuManager.saveBtn()\n"
+                           "click MenuManager.exitBtnClick()\n"
+                           "click MenuManager.YesExitBtn()\n";
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome r = run(display(), "play --data-dir " + quoted(data.string()) + " --after 60 --scenario " +
+                                   quoted(script.string()));
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("the game quit"), std::string::npos) << r.output;
+  EXPECT_LT(took, 40) << "ran on to --after instead of quitting";
+  const Outcome pref = run(display(), "--data-dir " + quoted(data.string()) + " prefs get Quality");
+  EXPECT_EQ(pref.output, "0\n");
+}
+
+// A phone-shaped window: the image is the size asked for; a size that is not one is refused.
+TEST_F(Play, TakesTheWindowSizeAsked) {
+  need_display();
+  const fs::path shot = dir_ / "upright.png";
+  const Outcome r = run(display(), "play --fresh --size 360x780 --screenshot " + quoted(shot.string()) + " --after 0.5");
+  ASSERT_EQ(r.code, 0) << r.output;
+  const Image img = load(shot);
+  ASSERT_TRUE(img.ok()) << r.output;
+  EXPECT_EQ(img.w, 360);
+  EXPECT_EQ(img.h, 780);
+  for (const char* bad : {"10x10", "1080", "1080x2340x2"}) {
+    const Outcome refused = run(display(), std::string("play --fresh --size ") + bad + " --after 0.5");
+    EXPECT_NE(refused.code, 0) << bad;
+    EXPECT_NE(refused.output.find("WIDTHxHEIGHT"), std::string::npos) << refused.output;
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/render_texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 
@@ -318,6 +320,144 @@ TEST_P(Renderer, UiFontsFollowTheCanvasScale) {
     for (int x = 0; x < 320; ++x) lit += at(px, 320, x, y).r > 200 ? 1 : 0;
   EXPECT_GT(lit, 200) << "no text after the fonts were made again";
   drawer.shutdown();
+}
+
+// How a slanted edge between a dark box and the sky comes out: per row, where the edge lies (to a
+// fraction of a pixel, from the pixels' coverage), how far those places stray from a straight line,
+// and how many rows have pixels that are partly box and partly sky.
+struct EdgeLook {
+  double wobble = 0;        // RMS distance from the fitted line, pixels
+  double partial_rows = 0;  // share of rows with a pixel 10-90% covered
+};
+
+EdgeLook slanted_edge(const std::vector<std::uint8_t>& px, int w, int y0, int y1) {
+  std::vector<double> ys, xs;
+  int partial = 0;
+  for (int y = y0; y < y1; ++y) {
+    int edge = -1;
+    for (int x = 10; x < w - 10 && edge < 0; ++x)
+      if (at(px, w, x, y).g < 80) edge = x;
+    if (edge < 0) continue;
+    const double sky = at(px, w, edge - 8, y).g, box = at(px, w, edge + 8, y).g;
+    double pos = edge - 6;
+    bool part = false;
+    for (int x = edge - 6; x <= edge + 6; ++x) {
+      const double c = std::clamp((at(px, w, x, y).g - box) / (sky - box), 0.0, 1.0);
+      pos += c - 1.0;  // counts the sky's share of each pixel up to the edge
+      part = part || (c > 0.1 && c < 0.9);
+    }
+    pos += 13;
+    partial += part ? 1 : 0;
+    ys.push_back(y);
+    xs.push_back(pos);
+  }
+  EdgeLook look;
+  if (ys.size() < 10) return look;
+  const double n = static_cast<double>(ys.size());
+  double my = 0, mx = 0;
+  for (std::size_t i = 0; i < ys.size(); ++i) {
+    my += ys[i] / n;
+    mx += xs[i] / n;
+  }
+  double syy = 0, syx = 0;
+  for (std::size_t i = 0; i < ys.size(); ++i) {
+    syy += (ys[i] - my) * (ys[i] - my);
+    syx += (ys[i] - my) * (xs[i] - mx);
+  }
+  const double slope = syx / syy;
+  double sq = 0;
+  for (std::size_t i = 0; i < ys.size(); ++i) {
+    const double r = xs[i] - (mx + slope * (ys[i] - my));
+    sq += r * r;
+  }
+  look.wobble = std::sqrt(sq / n);
+  look.partial_rows = partial / n;
+  return look;
+}
+
+// Low draws the view at 60% and scales it up (soft, coarse steps), medium draws it straight in
+// (hard one-pixel steps), high multisamples it (soft and close to the true line).
+TEST_P(Renderer, QualityChangesTheEdgesOfWhatIsDrawn) {
+  HeadlessRuntime rt;
+  Engine& e = rt.engine();
+  main_camera(e, {0, 0, -5}, quat_look_rotation(Vec3(0, 0, 1)));
+  Object& box = e.create_object("box");
+  box.transform().set_position({1.2f, 0, 0});
+  box.transform().set_rotation(glm::angleAxis(0.35f, Vec3(0, 0, 1)));
+  box.transform().set_local_scale({2, 8, 0.2f});
+  auto& mr = box.add_component<MeshRenderer>(Mesh::box(), Color{0.1f, 0.1f, 0.1f, 1});
+  mr.material.unlit = true;
+  rt.step();
+
+  EdgeLook looks[3];
+  for (Quality q : {Quality::low, Quality::medium, Quality::high}) {
+    renderer_.set_quality(q);
+    renderer_.draw(e, 320, 180);
+    const DrawCounts& c = renderer_.counts();
+    looks[static_cast<int>(q)] = slanted_edge(read_pixels(320, 180), 320, 30, 150);
+    if (q == Quality::low) {
+      EXPECT_EQ(c.view_width, 192);
+      EXPECT_EQ(c.view_height, 108);
+    } else {
+      EXPECT_EQ(c.view_width, 320);
+      EXPECT_EQ(c.view_height, 180);
+    }
+    EXPECT_EQ(c.samples, q == Quality::high ? std::min(4, renderer_.max_samples()) : 1);
+  }
+  const EdgeLook &low = looks[0], &medium = looks[1], &high = looks[2];
+  EXPECT_LT(medium.partial_rows, 0.1) << "drawn straight in, a pixel is box or sky";
+  EXPECT_GT(low.partial_rows, 0.6) << "scaled up, the edge is soft";
+  EXPECT_GT(low.wobble, medium.wobble) << "coarser steps than the window's pixels";
+  if (renderer_.max_samples() >= 4) {
+    EXPECT_GT(high.partial_rows, 0.5) << "multisampled, edge pixels are blends";
+    EXPECT_LT(high.wobble, medium.wobble * 0.6) << "closer to the true line than one-pixel steps";
+  }
+}
+
+// Low leaves out the decoration: the ball's shadow and particles (the aim line stays).
+TEST_P(Renderer, LowQualityDrawsNoShadowsOrParticles) {
+  HeadlessRuntime rt;
+  Engine& e = rt.engine();
+  Object& cam = main_camera(e, {0, 1.5f, -4}, quat_look_rotation(Vec3(0, -1.2f, 4)));
+  PhysicsWorld::of(e);
+  Object& floor = e.create_object("floor");
+  floor.transform().set_local_scale({20, 0.2f, 20});
+  floor.transform().set_position({0, -0.1f, 0});
+  floor.add_component<MeshRenderer>(Mesh::box(), Color{0.5f, 0.5f, 0.5f, 1});
+  floor.add_component<BoxCollider>();
+  Object& ball = e.create_object("ball");
+  ball.transform().set_position({1.5f, 0.2f, -1});
+  ball.transform().set_local_scale(Vec3(0.4f));
+  ball.add_component<MeshRenderer>(Mesh::sphere(), Color{1, 1, 1, 1});
+  ball.add_component<Rigidbody>();
+  auto& sphere = ball.add_component<SphereCollider>();
+  sphere.set_radius(0.5f);
+  Object& sparks = e.create_object("sparks");
+  sparks.transform().set_position({-1.5f, 0.5f, 0});
+  auto& ps = sparks.add_component<ParticleSystem>();
+  ps.emission.looping = true;
+  ps.emission.rate_over_time = 40;
+  ps.emission.start_lifetime = 1;
+  rt.run_for(0.5);
+
+  const Camera& view = *cam.get_component<Camera>();
+  const Vec3 foot = view.world_to_screen_point({1.5f, 0, -1.16f});
+  const int fx = static_cast<int>(foot.x), fy = 179 - static_cast<int>(foot.y);
+  ASSERT_TRUE(fx > 0 && fx < 320 && fy > 0 && fy < 180);
+
+  renderer_.set_quality(Quality::medium);
+  renderer_.draw(e, 320, 180);
+  EXPECT_EQ(renderer_.counts().shadows, 1);
+  EXPECT_GT(renderer_.counts().particles, 0);
+  const int shaded = at(read_pixels(320, 180), 320, fx, fy).r;
+
+  renderer_.set_quality(Quality::low);
+  renderer_.draw(e, 320, 180);
+  EXPECT_EQ(renderer_.counts().shadows, 0);
+  EXPECT_EQ(renderer_.counts().particles, 0);
+  const int bare = at(read_pixels(320, 180), 320, fx, fy).r;
+  // The floor there is as bright as anywhere near: no darker patch under the ball.
+  EXPECT_GT(bare, shaded + 15);
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, Renderer, ::testing::Values(GlApi::core33, GlApi::es30),

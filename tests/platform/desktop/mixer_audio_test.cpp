@@ -118,6 +118,8 @@ TEST_F(Mixer, ALongClipRendersOffTheMainThreadAndStartsWhenReady) {
   rt.step();
   EXPECT_EQ(mixer.channel_of(id), -1);
 
+  source->set_volume(0.5f);  // the menu's slider moved while the music was still being made
+
   go.set_value();
   ASSERT_TRUE(mixer.wait_prepared(30));
   EXPECT_TRUE(mixer.prepared(*slow));
@@ -125,6 +127,7 @@ TEST_F(Mixer, ALongClipRendersOffTheMainThreadAndStartsWhenReady) {
   const int ch = mixer.channel_of(id);
   ASSERT_GE(ch, 0);
   EXPECT_TRUE(Mix_Playing(ch));
+  EXPECT_EQ(Mix_Volume(ch, -1), MIX_MAX_VOLUME / 2) << "the volume set while it waited";
 }
 
 TEST_F(Mixer, TheClipLibraryIsPreparedAhead) {
