@@ -11,6 +11,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "scenes/ball_shop.h"
+#include "scenes/menu/coin_display.h"
 #include "scenes/ui_helpers.h"
 #include "scripts/menus/GroundSelection.h"
 #include "scripts/menus/ModeSelection.h"
@@ -249,6 +250,8 @@ void build_ball_shop_screen(MenuScene& scene, std::vector<CarsModel> balls) {
   platform::Text& title = ui::text(e, root, "title", "Choose your ball", Rect::at({0.5f, 1}, {-200, -50}, {600, 60}), 44);
   title.bold = true;
   ui::button(e, root, "back", "Back", Rect::at({0, 1}, {110, -50}, {150, 56}), {"MenuManager.BallSelectionback()"}, kGrey);
+  // What the player can spend, beside the prices.
+  ui::coin_display(e, root, "coins", Rect::at({1, 1}, {-150, -50}, {240, 60}));
 
   build_grid(e, root, shop);
   build_chosen(e, root, shop);
