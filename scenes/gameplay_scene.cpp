@@ -10,6 +10,7 @@
 #include "platform/ui/text.h"
 #include "scenes/audio_helpers.h"
 #include "scenes/persistent_objects.h"
+#include "scenes/reward_routers.h"
 #include "scenes/spin/spin_wheel_panel.h"
 #include "scenes/menu/coin_display.h"
 #include "scenes/ui_helpers.h"
@@ -184,6 +185,7 @@ void build_result_panels(Engine& e, Object& canvas, UIManager& ui, LevelManager&
   ui.retryBtn = &ui::button(e, done, "retryBtn", "Play on", column_slot(1), {"UIManager.NextRetryBtn"}, kBlue).object();
   ui::button(e, done, "main menu", "Main menu", column_slot(2), {"UIManager.MainMenuClick"}, kGrey);
   ui::button(e, done, "ball shop", "Balls", column_slot(3), {"UIManager.levelback"}, kGrey);
+  build_gameplay_reward_routers(e, done);
 
   Object& tutorial_done = ui::panel(e, canvas, "completetoturiol", kPanel).object();
   ui.completetoturiol = &tutorial_done;

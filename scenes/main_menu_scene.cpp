@@ -13,6 +13,7 @@
 #include "scenes/spin/spin_wheel_panel.h"
 #include "scenes/menu/ball_shop_screen.h"
 #include "scenes/menu/reward_coin_panel.h"
+#include "scenes/reward_routers.h"
 #include "scenes/ui_helpers.h"
 #include "scripts/menus/MenuManager.h"
 #include "scripts/menus/ShareApp.h"
@@ -180,6 +181,7 @@ void build_main_menu_scene(Engine& e) {
   build_main_menu_spin_wheel(scene);
   build_ball_shop_screen(scene);
   build_menu_rewards(scene);
+  build_menu_reward_routers(scene);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "platform/ui/button.h"
 #include "scripts/menus/LevelSelection.h"
+#include "scripts/progress/RewardManagerMediation.h"
 #include "scripts/progress/updatecoins.h"
 #include "scripts/screens/OnSceneLoading.h"
 
@@ -115,9 +116,9 @@ TEST(LevelSelection, ALockedLevelOpensTheOfferAndDoesNotStart) {
   EXPECT_EQ(balance->coinstext->text, "250");
   EXPECT_TRUE(s.can_tap("LevelSelection.LevelsUnlockwithcoins"));
   EXPECT_TRUE(s.can_tap("RewardManagerMediation.ShowRewardedAd(1)"));
-  // The rewarded-video router comes later: pressing the video now only says so.
+  // The video only names its reward: the level opens when the ad reports it watched.
   ASSERT_TRUE(done(s.tap("RewardManagerMediation.ShowRewardedAd(1)")));
-  EXPECT_GE(platform::log::count_containing("no live RewardManagerMediation"), 1u);
+  EXPECT_EQ(game::RewardManagerMediation::Instance->current_reward_id(), 1);
   EXPECT_EQ(s.store().get_int("Levels_golf"), 1);
   ASSERT_TRUE(done(s.tap("LevelSelection.buttonsound")));  // "Not now"
   EXPECT_FALSE(s.shown(selection().AlertPanel));
