@@ -251,7 +251,7 @@ void build_ball_shop_screen(MenuScene& scene, std::vector<CarsModel> balls) {
   title.bold = true;
   ui::button(e, root, "back", "Back", Rect::at({0, 1}, {110, -50}, {150, 56}), {"MenuManager.BallSelectionback()"}, kGrey);
   // What the player can spend, beside the prices.
-  ui::coin_display(e, root, "coins", Rect::at({1, 1}, {-150, -50}, {240, 60}));
+  ui::coin_display(e, root, "shopCoins", Rect::at({1, 1}, {-150, -50}, {240, 60}));
 
   build_grid(e, root, shop);
   build_chosen(e, root, shop);
