@@ -238,6 +238,8 @@ LevelSelection& build_level_list(Engine& e, Object& canvas, UIManager& ui, int c
   marker.start_postion = &ui::group(e, list, "start_postion", Rect::at({0.5f, 0.5f}, {0, 0}, {10, 10}));
   ui::text(e, list, "title", "Choose a level", Rect::at({0.5f, 0.88f}, {0, 0}, {800, 80}), 56).bold = true;
   ui::coin_display(e, list, "coins", Rect::at({1, 1}, {-150, -50}, {240, 70}));
+  // Back to the ball shop, where the mode and the ground are chosen again.
+  ui::button(e, list, "back", "Back", Rect::at({0, 1}, {110, -50}, {150, 56}), {"UIManager.levelback"}, kGrey);
   Object& panel = ui::group(e, list, "LevelSelection", Rect::fill());
   auto& select = panel.add_component<LevelSelection>();
   Object& grid = ui::group(e, panel, "container", Rect::at({0.5f, 0.45f}, {0, 0}, {900, 460}));
