@@ -41,6 +41,7 @@ const std::vector<Suite>& suites() {
       {"physics", &run_physics},
       {"store", &run_store},
       {"gameplay", &run_gameplay},
+      {"menus", &run_menus},
   };
   return all;
 }
