@@ -17,7 +17,6 @@
 
 #include <fmt/format.h>
 
-
 namespace scenes::scenario {
 
 namespace {
@@ -118,7 +117,6 @@ int shots_left() {
 
 std::int32_t coins(const Session& s) { return s.store().get_int("coins", 0); }
 
-// Waits for the spawn of `index`.
 Step wait_spawned(Session& s, int index) {
   return s.wait_until([&] { return s.level() == index && s.status() == game::GameStatus::Playing; }, kReadyTimeout,
                       fmt::format("level {} starting", index + 1));
