@@ -1,5 +1,6 @@
-// `minigolf demo` (also what `minigolf` runs without a subcommand): plays all twenty levels
-// headless with their recorded solutions, through the player's own taps and shots.
+// `minigolf demo` (also what `minigolf` runs without a subcommand): launches headless, walks the
+// road and the menus to each level and plays all twenty with their recorded solutions, through the
+// player's own taps and shots.
 #include "app/commands.h"
 #include "platform/device/log.h"
 #include "scenes/levels.h"

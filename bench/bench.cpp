@@ -42,6 +42,7 @@ const std::vector<Suite>& suites() {
       {"store", &run_store},
       {"gameplay", &run_gameplay},
       {"window", &run_window},
+      {"menus", &run_menus},
   };
   return all;
 }

@@ -49,5 +49,6 @@ void run_physics(Report& report, const std::filesystem::path& scratch);
 void run_store(Report& report, const std::filesystem::path& scratch);
 void run_gameplay(Report& report, const std::filesystem::path& scratch);
 void run_window(Report& report, const std::filesystem::path& scratch);
+void run_menus(Report& report, const std::filesystem::path& scratch);
 
 }  // namespace bench

@@ -7,6 +7,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/ui_input.h"
 #include "scenes/gameplay_scene.h"
+#include "scenes/scenario/menu_walk.h"
 #include "scripts/menus/LevelSelection.h"
 #include "scripts/play/BallControl.h"
 #include "scripts/play/LevelManager.h"
@@ -15,8 +16,6 @@
 #include "scripts/screens/levelCutscene.h"
 
 #include <fmt/format.h>
-
-#include <optional>
 
 namespace scenes::scenario {
 
@@ -42,15 +41,6 @@ bool covered(const game::UIManager& ui) {
   const game::LevelSelection* list = game::LevelSelection::instance.get();
   return shown(ui.loadingPanel) || shown(ui.loadingPanelWithoutBigBanner) || shown(ui.loadingwithbanner) ||
          (list && shown(list->loadingpanel));
-}
-
-// How long the loading panel of a level chosen from the list stays up; the scene keeps it even
-// when it did not open on the list.
-double list_cover_seconds(platform::Engine& e) {
-  for (const game::LevelSelection* list : e.find_objects_of_type<game::LevelSelection>(true))
-    if (list->loadingpanel)
-      if (const auto* cover = list->loadingpanel->get_component<game::OnSceneLoading>()) return cover->loadingTime;
-  return 0;
 }
 
 // The intro shot of the fourth level holds the view until the first touch anywhere.
@@ -127,14 +117,9 @@ int shots_left() {
 
 std::int32_t coins(const Session& s) { return s.store().get_int("coins", 0); }
 
-// Waits for the spawn of `index`, after a scene load when one is due.
-Step wait_spawned(Session& s, int index, std::optional<int> reload_after) {
-  return s.wait_until(
-      [&] {
-        if (reload_after && s.engine().scenes_loaded() == *reload_after) return false;
-        return s.level() == index && s.status() == game::GameStatus::Playing;
-      },
-      kReadyTimeout, fmt::format("level {} starting", index + 1));
+Step wait_spawned(Session& s, int index) {
+  return s.wait_until([&] { return s.level() == index && s.status() == game::GameStatus::Playing; }, kReadyTimeout,
+                      fmt::format("level {} starting", index + 1));
 }
 
 }  // namespace
@@ -158,16 +143,14 @@ DemoResult play_demo(Session& s, const std::vector<LevelFile>& files, const std:
     return result;
   };
 
-  // Every level is played, and after a failure the next one is picked from the list: all must be
-  // unlocked before the list is shown.
-  if (s.store().get_int("Levels_golf", 0) < static_cast<int>(files.size()))
-    s.set_pref_int("Levels_golf", static_cast<std::int32_t>(files.size()));
-  if (Step st = s.load_scene(game::kGameplaySceneName); !st) {
-    line(fmt::format("demo: cannot open the gameplay scene: {}", st.error));
+  if (Step st = s.launch(); !st) {
+    line(fmt::format("demo: cannot launch: {}", st.error));
     return finish();
   }
-  bool from_list = true;  // the level list is up
-  double spawned_at = 0;  // game time the level in play was spawned
+  if (Step st = walk_to_main_menu(s); !st) {
+    line(fmt::format("demo: cannot reach the main menu: {}", st.error));
+    return finish();
+  }
   for (int i = 0; i < static_cast<int>(files.size()); ++i) {
     const LevelFile& file = files[static_cast<std::size_t>(i)];
     DemoLevel level;
@@ -184,30 +167,25 @@ DemoResult play_demo(Session& s, const std::vector<LevelFile>& files, const std:
       give_up("no recorded solution to play");
       return finish();
     }
-    if (from_list) {
-      if (Step st = s.tap(fmt::format("UIManager.levels({})", i)); !st) {
-        give_up(st.error);
-        return finish();
-      }
-      // picking from the list spawns in the scene as it is: no load to wait for
-      if (Step st = wait_spawned(s, i, std::nullopt); !st) {
-        give_up(st.error);
-        return finish();
-      }
+    // The recorded shots were found starting each level from the list, whose loading cover keeps
+    // the level covered for its loading time: every level starts there, so moving props stand
+    // where they stood when the shots were found.
+    if (Step st = walk_to_level_list(s); !st) {
+      give_up(fmt::format("cannot reach the level list: {}", st.error));
+      return finish();
+    }
+    if (Step st = s.tap(fmt::format("UIManager.levels({})", i)); !st) {
+      give_up(st.error);
+      return finish();
+    }
+    // picking from the list spawns in the scene as it is: no load to wait for
+    if (Step st = wait_spawned(s, i); !st) {
+      give_up(st.error);
+      return finish();
     }
 
     int shot_number = 0;
     std::string trouble;
-    // The recorded shots were found starting each level from the list, whose loading cover keeps
-    // the level covered for its loading time after the spawn. Coming through the next button
-    // there is no cover, so the player gives it that long too: moving props then stand where
-    // they stood when the shots were found.
-    if (!from_list) {
-      const double cover = list_cover_seconds(s.engine());
-      if (const double left = spawned_at + cover - s.engine().time().time(); left > 0) {
-        if (Step st = s.wait(left); !st) trouble = st.error;
-      }
-    }
     for (const Shot& shot : file.solution) {
       if (!trouble.empty() || s.status() != game::GameStatus::Playing) break;
       if (Step st = wait_ready_to_shoot(s); !st) {
@@ -247,26 +225,14 @@ DemoResult play_demo(Session& s, const std::vector<LevelFile>& files, const std:
                      level.shots_allowed, level.coins));
     result.levels.push_back(level);
 
-    if (i + 1 >= static_cast<int>(files.size())) break;
-    const int before = s.engine().scenes_loaded();
-    if (level.completed) {
-      if (Step st = s.tap("UIManager.next"); !st) {
-        line(fmt::format("demo: cannot go on to level {}: {}", i + 2, st.error));
-        return finish();
-      }
-      if (Step st = wait_spawned(s, i + 1, before); !st) {
-        line(fmt::format("demo: {}", st.error));
-        return finish();
-      }
-      spawned_at = s.engine().time().time();
-      from_list = false;
-    } else {
-      // back to the list from the fail panel and on with the next level
-      if (Step st = s.tap("UIManager.HomeBtn"); !st) {
-        line(fmt::format("demo: cannot leave level {}: {}", i + 1, st.error));
-        return finish();
-      }
-      from_list = true;
+    // back to the main menu from the result panel, after the last level too
+    if (Step st = tap_when_shown(s, "UIManager.MainMenuClick", kResultTimeout); !st) {
+      line(fmt::format("demo: cannot leave level {}: {}", i + 1, st.error));
+      return finish();
+    }
+    if (Step st = walk_to_main_menu(s); !st) {
+      line(fmt::format("demo: cannot reach the main menu after level {}: {}", i + 1, st.error));
+      return finish();
     }
   }
   return finish();

@@ -1,7 +1,8 @@
 #pragma once
-// The headless demo: the gameplay scene opened on its level list, and all twenty levels played with
-// their recorded solutions through the player's own input (taps on the level list and the next
-// button, every shot a press-drag-release on the ball).
+// The headless demo: a launch, the start-up road and the menus walked to the level list, and all
+// twenty levels played with their recorded solutions through the player's own input (taps on the
+// menus' buttons, every shot a press-drag-release on the ball), each level reached from the main
+// menu and left for it again.
 #include "scenes/levels.h"
 #include "scenes/scenario/session.h"
 
@@ -33,7 +34,8 @@ struct DemoResult {
 // the way.
 Step wait_ready_to_shoot(Session& session);
 
-// Prints one line per shot and per level through `line`, and a summary at the end.
+// Prints one line per shot and per level through `line`, and a summary at the end. Stops at the
+// first level that is not completed: the next one stays locked.
 DemoResult play_demo(Session& session, const std::vector<LevelFile>& levels,
                      const std::function<void(const std::string&)>& line);
 

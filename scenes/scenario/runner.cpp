@@ -4,6 +4,7 @@
 #include "platform/engine/object.h"
 #include "platform/services/analytics.h"
 #include "platform/store/store.h"
+#include "scenes/scenario/menu_walk.h"
 
 #include <fmt/format.h>
 
@@ -130,6 +131,8 @@ Step act(Session& s, const Command& c) {
     case Op::clock_set: return s.set_clock(c.text);
     case Op::clock_move: s.move_clock(c.number); return Step::done();
     case Op::launch: return s.launch();
+    case Op::walk_to_menu: return walk_to_main_menu(s);
+    case Op::walk_to_levels: return walk_to_level_list(s);
     case Op::load_scene: return c.scene_is_index ? s.load_scene(static_cast<int>(c.integer)) : s.load_scene(c.name);
     case Op::wait: return s.wait(c.number);
     case Op::wait_until_scene:

@@ -33,6 +33,8 @@ constexpr std::array kOps = {
     OpInfo{Op::clock_move, "clock", "\"YYYY-MM-DD HH:MM:SS\" | +SECONDS"},
     OpInfo{Op::launch, "launch", ""},
     OpInfo{Op::load_scene, "load-scene", "NAME|INDEX"},
+    OpInfo{Op::walk_to_menu, "walk-to-menu", ""},
+    OpInfo{Op::walk_to_levels, "walk-to-levels", ""},
     OpInfo{Op::wait, "wait", "SECONDS"},
     OpInfo{Op::wait_until_scene, "wait-until-scene", "NAME [TIMEOUT]"},
     OpInfo{Op::wait_rest, "wait-rest", "[TIMEOUT]"},
@@ -315,6 +317,8 @@ Command parse_command(std::string_view word, std::string_view rest, int line) {
       break;
     }
     case Op::launch:
+    case Op::walk_to_menu:
+    case Op::walk_to_levels:
     case Op::release:
       a.count(0, 0);
       break;

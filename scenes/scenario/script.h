@@ -8,6 +8,9 @@
 //   pref-int KEY N | pref-text KEY "T" | pref-delete KEY | remote KEY "VALUE"
 //   clock "YYYY-MM-DD HH:MM:SS" | clock +SECONDS | clock -SECONDS
 //   launch | load-scene SCENE | wait SECONDS | wait-until-scene SCENE [TIMEOUT] | wait-rest [TIMEOUT]
+//   walk-to-menu   (from the road to the main menu, through the privacy notice and the panels of a
+//                   first visit)   walk-to-levels   (from the main menu through Play, the free ball,
+//                   the first mode and the first ground to the level list; menu_walk.h)
 //   click BINDING | call BINDING | shoot HEADING POWER | press X Y | drag X Y | release
 //   type OBJECT "TEXT"
 //   expect-scene SCENE | expect-active OBJECT true|false | expect-text OBJECT "TEXT"
@@ -34,7 +37,7 @@ enum class Op {
   pref_int, pref_text, pref_delete,
   remote, network, ads, app_state,
   clock_set, clock_move,
-  launch, load_scene,
+  launch, load_scene, walk_to_menu, walk_to_levels,
   wait, wait_until_scene, wait_rest,
   click, call, shoot, press, drag, release, type,
   expect_scene, expect_active, expect_text, expect_status, expect_level,

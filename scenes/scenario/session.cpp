@@ -296,6 +296,13 @@ bool Session::can_tap(std::string_view binding) const {
   return tap_target(binding, centre, why) != nullptr;
 }
 
+std::optional<platform::Vec2> Session::tap_point(std::string_view binding) const {
+  platform::Vec2 centre;
+  std::string why;
+  if (!tap_target(binding, centre, why)) return std::nullopt;
+  return centre;
+}
+
 Step Session::tap(std::string_view binding) {
   if (pointer_down_) return Step::fail("tap while the pointer is already down (release first)");
   platform::Vec2 centre;

@@ -127,6 +127,8 @@ class Session {
   Step tap(std::string_view binding);
   // Whether tap would find the button on top at its centre.
   bool can_tap(std::string_view binding) const;
+  // Where tap would press, or nothing when it would find no button.
+  std::optional<platform::Vec2> tap_point(std::string_view binding) const;
   // A public operation of the live component (shown or hidden), as a binding would call it.
   Step call(std::string_view binding);
   Step call(const platform::Binding& binding);
