@@ -13,7 +13,10 @@ Component::~Component() = default;
 Transform& Component::transform() const { return object_->transform(); }
 Engine& Component::engine() const { return object_->engine(); }
 
-void Component::drop_hook(int list) { engine().drop_hook(*this, list); }
+void Component::drop_hook(int list) {
+  type_hooks_->lacks[list] = true;
+  engine().drop_hook(*this, list);
+}
 
 bool Component::is_active_and_enabled() const { return enabled_ && object_->active_in_hierarchy(); }
 

@@ -15,6 +15,11 @@ namespace platform {
 
 namespace detail {
 class TaskScheduler;
+// Which per-frame hooks a component type leaves as the base one: learnt from the first instance
+// that calls a base hook, and shared by every instance of the type.
+struct TypeHooks {
+  bool lacks[3] = {};
+};
 }
 class Collider;
 class Engine;
@@ -162,6 +167,7 @@ class Component {
   std::size_t engine_index_ = 0;
   std::size_t hook_slot_[kHookLists] = {};
   bool in_hook_list_[kHookLists] = {};
+  detail::TypeHooks* type_hooks_ = nullptr;
   std::vector<Operation> operations_;
   std::vector<Field> fields_;
   std::vector<detail::TaskState*> tasks_;

@@ -96,7 +96,12 @@ void Engine::run_updates(int list, void (Component::*hook)(), const char* name) 
   const std::size_t n = comps.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = comps[i];
-    if (!c || !c->started_ || !c->enable_called_) continue;
+    if (!c) continue;
+    if (!c->started_ || !c->enable_called_) {
+      // A hidden component of a type known to leave this hook as the base one never needs it.
+      if (c->type_hooks_->lacks[list]) drop_hook(*c, list);
+      continue;
+    }
     call_logged(*c, name, [&] { (c->*hook)(); });
   }
 }
@@ -118,6 +123,7 @@ void Engine::register_component(Component& c) {
   c.engine_index_ = components_.size();
   components_.push_back(&c);
   for (int l = 0; l < Component::kHookLists; ++l) {
+    if (c.type_hooks_->lacks[l]) continue;
     c.hook_slot_[l] = hook_lists_[l].size();
     c.in_hook_list_[l] = true;
     hook_lists_[l].push_back(&c);

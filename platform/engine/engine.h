@@ -212,6 +212,8 @@ class Engine {
   // Per frame hook, the components that may have it (creation order; null once dropped).
   std::vector<Component*> hook_lists_[Component::kHookLists];
   bool hook_lists_dirty_ = false;
+  // By mangled type name (stable addresses: components point at theirs).
+  std::unordered_map<std::string, detail::TypeHooks> type_hooks_;
   // Handles, looked up when served: a hook run on the way may already have destroyed an entry.
   std::vector<Handle> destroy_queue_;
   std::vector<Handle> component_destroy_queue_;

@@ -47,6 +47,7 @@ void Object::attach(std::unique_ptr<Component> c, const char* mangled_type) {
   Component& ref = *c;
   ref.object_ = this;
   ref.type_name_ = short_type_name(mangled_type);
+  ref.type_hooks_ = &engine_->type_hooks_[mangled_type];
   components_.push_back(std::move(c));
   engine_->register_component(ref);
 }

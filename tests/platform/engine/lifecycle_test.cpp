@@ -121,6 +121,29 @@ TEST_F(LifecycleTest, ObjectsMadeDuringAHookStartAtOnceButUpdateNextFrame) {
   EXPECT_NE(std::find(journal.begin(), journal.end(), "s.update"), journal.end());
 }
 
+// Frames learn per type which hooks are left as the base one; a component hidden from the start
+// of a type that has its own update still gets it once shown.
+class Quiet : public Component {};
+TEST_F(LifecycleTest, HiddenComponentsAreUpdatedOnceShownWhateverOtherTypesLack) {
+  auto& panel = e.create_object("panel");
+  panel.set_active(false);
+  auto& late = e.create_object("late", &panel).add_component<Counter>();
+  e.create_object("hidden quiet", &panel).add_component<Quiet>();
+  e.create_object("quiet").add_component<Quiet>();
+  auto& shown = e.create_object("shown").add_component<Counter>();
+  rt.step(3);
+  EXPECT_EQ(shown.updates, 3);
+  EXPECT_EQ(late.updates, 0);
+  panel.set_active(true);
+  rt.step(2);
+  EXPECT_EQ(late.updates, 2);
+  auto& more = e.create_object("more quiet").add_component<Quiet>();
+  (void)more;
+  rt.step();
+  EXPECT_EQ(shown.updates, 6);
+  EXPECT_EQ(late.updates, 3);
+}
+
 TEST_F(LifecycleTest, ExceptionInAHookIsLoggedWithTheComponentNameAndTheFrameGoesOn) {
   e.create_object("bad").add_component<Thrower>();
   auto& good = e.create_object("good").add_component<Counter>();
