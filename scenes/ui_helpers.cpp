@@ -31,6 +31,7 @@ platform::Object& canvas(platform::Engine& engine, std::string name, int sort_or
   c.sort_order = sort_order;
   c.reference_resolution = kReferenceResolution;
   c.match_width_or_height = 0.5f;
+  c.expand = true;
   o.add_component<platform::RectTransform>();
   return o;
 }

@@ -23,6 +23,9 @@ class Canvas : public Component {
   // height, in between a blend in log space. Without one, scale_factor pixels make one unit.
   Vec2 reference_resolution{0, 0};
   float match_width_or_height = 0;
+  // Instead of the blend: the smaller of the two ratios, so the whole reference rectangle stays on
+  // screen whatever its shape (a phone held upright sees all of a layout made for landscape).
+  bool expand = false;
   float scale_factor = 1;
 
   // Pixels per canvas unit on a screen of this size.

@@ -50,6 +50,7 @@ Object& reward_coin_panel(Engine& e, Object& parent) {
   auto& canvas = panel.add_component<platform::Canvas>();
   canvas.reference_resolution = ui::kReferenceResolution;
   canvas.match_width_or_height = 0.5f;
+  canvas.expand = true;
   auto& rewards = panel.add_component<RewardCoinButtons>();
   rewards.mycanvas = &canvas;
 

@@ -13,6 +13,12 @@ TEST_F(UiFixture, RectanglesFollowAnchorsPivotsAndTheCanvasScale) {
   c.reference_resolution = {1920, 1080};
   c.match_width_or_height = 0.5f;
   EXPECT_NEAR(c.scale_for({1280, 720}), 2.0f / 3, 1e-5f);  // 1920x1080 units fill the screen
+  // Expanding keeps the whole reference rectangle on screen, upright or wide.
+  c.expand = true;
+  EXPECT_NEAR(c.scale_for({1080, 2340}), 1080.0f / 1920, 1e-5f);
+  EXPECT_NEAR(c.scale_for({2560, 1080}), 1.0f, 1e-5f);
+  EXPECT_NEAR(c.scale_for({1280, 720}), 2.0f / 3, 1e-5f);
+  c.expand = false;
 
   // a panel filling the canvas less a margin of 30 x 60 units
   Object& panel = node("panel", c.object(), {0, 0}, {0, 0});
