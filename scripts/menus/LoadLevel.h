@@ -1,18 +1,12 @@
 #pragma once
-#include "platform/engine/component.h"
-#include "platform/engine/task.h"
+#include "scripts/menus/TimedHandOver.h"
 
 namespace game {
 
 // The first scene's timed hand-over to "initilize".
-class LoadLevel : public platform::Component {
+class LoadLevel : public TimedHandOver {
  public:
-  static constexpr double kWaitSeconds = 6;  // scaled
-
-  void start() override;
-
- private:
-  platform::Task hand_over();
+  LoadLevel() : TimedHandOver("initilize") {}
 };
 
 }  // namespace game

@@ -1,18 +1,12 @@
 #pragma once
-#include "platform/engine/component.h"
-#include "platform/engine/task.h"
+#include "scripts/menus/TimedHandOver.h"
 
 namespace game {
 
 // The "initilize" scene's timed hand-over to "splashscreen".
-class initoi : public platform::Component {
+class initoi : public TimedHandOver {
  public:
-  static constexpr double kWaitSeconds = 6;  // scaled
-
-  void start() override;
-
- private:
-  platform::Task hand_over();
+  initoi() : TimedHandOver("splashscreen") {}
 };
 
 }  // namespace game

@@ -149,11 +149,7 @@ platform::Task DailyRewardNew::CheckTimer() {
     show(daily_rewardpannel, store().get_int(kRewardDay, 0) < kDays);
     if (timeDues) timeDues->text = kClaimNow;
   }
-  while (r > platform::Micros::zero()) {
-    r = remaining();
-    if (timeDues) timeDues->text = wait_text(r);
-    co_await platform::wait(1);
-  }
+  co_await count_down(r);
   updateUi();
   show(claim, true);
   if (store().get_int(kRewardDay, 0) > 6)
@@ -162,6 +158,14 @@ platform::Task DailyRewardNew::CheckTimer() {
     show(daily_rewardpannel, true);
   if (timeDues) timeDues->text = kClaimNow;
   platform::log::info("DailyRewardNew: the daily reward is due");
+}
+
+platform::Task DailyRewardNew::count_down(platform::Micros left) {
+  while (left > platform::Micros::zero()) {
+    left = remaining();
+    if (timeDues) timeDues->text = wait_text(left);
+    co_await platform::wait(1);
+  }
 }
 
 platform::Task DailyRewardNew::CheckTimerForNow() {
@@ -176,11 +180,7 @@ platform::Task DailyRewardNew::CheckTimerForNow() {
     if (store().get_int(kRewardDay, 0) < kDays) show(daily_rewardpannel, true);
     if (timeDues) timeDues->text = kClaimNow;
   }
-  while (r > platform::Micros::zero()) {
-    r = remaining();
-    if (timeDues) timeDues->text = wait_text(r);
-    co_await platform::wait(1);
-  }
+  co_await count_down(r);
   updateUi();
   show(claim, true);
   if (timeDues) timeDues->text = kClaimNow;

@@ -44,6 +44,8 @@ class DailyRewardNew : public platform::Component {
   void updateUi();
   platform::Task CheckTimer();
   platform::Task CheckTimerForNow();
+  // Shows the wait left once a second until it is over (both timers run it).
+  platform::Task count_down(platform::Micros left);
   void unlockAllBalls();
   static std::string GetFormattedTime(platform::Micros span);
 
