@@ -3,12 +3,126 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace platform {
 
 RemoteSettings& RemoteSettings::of(Engine& engine) {
   if (auto* s = engine.system<RemoteSettings>()) return *s;
-  return engine.add_system<RemoteSettings>();
+  return engine.add_system<RemoteSettings>(engine);
+}
+
+CrashReporting& CrashReporting::of(Engine& engine) {
+  if (auto* s = engine.system<CrashReporting>()) return *s;
+  return engine.add_system<CrashReporting>();
+}
+
+void RemoteSettings::check_dependencies(std::function<void(int status)> done) {
+  Pending p;
+  p.kind = Kind::dependency_check;
+  p.due = now();
+  p.checked = std::move(done);
+  pending_.push_back(std::move(p));
+}
+
+void RemoteSettings::fetch(double cache_expiry_seconds, std::function<void(FetchEnd)> done) {
+  Pending p;
+  p.kind = Kind::fetch;
+  p.due = now();
+  p.fetched = std::move(done);
+  if (fetched_ && cache_expiry_seconds > 0 && now() - fetched_at_ < cache_expiry_seconds) {
+    p.kind = Kind::cached_fetch;
+  } else {
+    while (!recent_network_.empty() && recent_network_.front() <= now() - throttle_window) recent_network_.pop_front();
+    if (static_cast<int>(recent_network_.size()) >= throttle_limit) {
+      p.failure = FetchFailure::throttled;
+      info_.throttled_until = recent_network_.front() + throttle_window;
+    } else {
+      recent_network_.push_back(now());
+      ++network_fetches_;
+      p.due += latency;
+      p.failure = failing;
+      p.values = remote_;
+    }
+  }
+  if (info_.last_status == LastFetchStatus::no_fetch_yet) info_.last_status = LastFetchStatus::pending;
+  pending_.push_back(std::move(p));
+}
+
+void RemoteSettings::cancel_fetches() {
+  for (Pending& p : pending_)
+    if (p.kind == Kind::fetch) {
+      p.canceled = true;
+      p.due = now();
+    }
+}
+
+void RemoteSettings::activate(std::function<void(bool changed)> done) {
+  Pending p;
+  p.kind = Kind::activation;
+  p.due = now();
+  p.activated = std::move(done);
+  pending_.push_back(std::move(p));
+}
+
+void RemoteSettings::fetch_and_activate() {
+  activated_ = remote_;
+  fetched_activated_ = true;  // an older fetched copy must not come back on the next activation
+}
+
+void RemoteSettings::begin_frame() {
+  // Taken out first: whatever a report starts waits for the next frame.
+  std::vector<Pending> due;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->due <= now()) {
+      due.push_back(std::move(*it));
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) { return a.due < b.due; });
+  for (Pending& p : due) deliver(p);
+}
+
+void RemoteSettings::deliver(Pending& p) {
+  switch (p.kind) {
+    case Kind::dependency_check:
+      if (p.checked) p.checked(dependency_status);
+      return;
+    case Kind::activation: {
+      const bool changed = fetched_ && !fetched_activated_;
+      if (changed) activated_ = *fetched_;
+      fetched_activated_ = true;
+      if (p.activated) p.activated(changed);
+      return;
+    }
+    case Kind::cached_fetch:
+      info_.last_status = LastFetchStatus::success;
+      if (p.fetched) p.fetched(FetchEnd::completed);
+      return;
+    case Kind::fetch:
+      break;
+  }
+  if (p.canceled) {
+    const bool others = std::any_of(pending_.begin(), pending_.end(), [](const Pending& o) { return o.kind == Kind::fetch; });
+    if (info_.last_status == LastFetchStatus::pending && !others) info_.last_status = LastFetchStatus::no_fetch_yet;
+    if (p.fetched) p.fetched(FetchEnd::canceled);
+    return;
+  }
+  if (p.failure == FetchFailure::none) {
+    fetched_ = std::move(p.values);
+    fetched_at_ = now();
+    fetched_activated_ = false;
+    info_.last_status = LastFetchStatus::success;
+    info_.last_fetch_time = fetched_at_;
+    if (p.fetched) p.fetched(FetchEnd::completed);
+  } else {
+    info_.last_status = LastFetchStatus::failure;
+    info_.failure = p.failure;
+    if (p.fetched) p.fetched(FetchEnd::faulted);
+  }
 }
 
 std::string RemoteSettings::get_string(const std::string& key) const {
@@ -38,14 +152,25 @@ std::optional<double> RemoteSettings::parse_number(const std::string& text) {
   if (b == e) return std::nullopt;
   double v = 0;
   const char* first = text.data() + b;
-  if (*first == '+') ++first;
+  if (*first == '+') {
+    ++first;
+    if (first == text.data() + e || *first == '-') return std::nullopt;
+  }
   auto [p, ec] = std::from_chars(first, text.data() + e, v);
-  if (ec != std::errc() || p != text.data() + e) return std::nullopt;
+  if (ec != std::errc() || p != text.data() + e || !std::isfinite(v)) return std::nullopt;
   return v;
+}
+
+std::optional<float> RemoteSettings::parse_float(const std::string& text) {
+  const auto v = parse_number(text);
+  if (!v || std::fabs(*v) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(*v);
 }
 
 std::optional<double> RemoteSettings::get_number(const std::string& key) const {
   return parse_number(get_string(key));
 }
+
+std::optional<float> RemoteSettings::get_float(const std::string& key) const { return parse_float(get_string(key)); }
 
 }  // namespace platform
