@@ -18,7 +18,10 @@ TEST(RemoteSettings, ReadsBooleansAndNumbersByTheServiceRules) {
   const Case cases[] = {{"1", true, 1},           {"TRUE", true, {}},  {"t", true, {}},    {"Yes", true, {}},
                         {"on", true, {}},         {"0", false, 0},     {"off", false, {}}, {"", false, {}},
                         {"maybe", {}, {}},        {"12.5", {}, 12.5},  {"-3", {}, -3},     {"1,5", {}, {}},
-                        {"20 seconds", {}, {}}};
+                        {"20 seconds", {}, {}},   {"Y", true, {}},     {"n", false, {}},   {"F", false, {}},
+                        {"OFF", false, {}},       {"No", false, {}},   {"2", {}, 2},       {"truee", {}, {}},
+                        {"NaN", {}, {}},          {"inf", {}, {}},     {"1e40", {}, 1e40}, {"3,5", {}, {}},
+                        {" 7 ", {}, 7},           {"+-3", {}, {}},     {"+", {}, {}},      {".5", {}, 0.5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(RemoteSettings::parse_bool(c.text), c.as_bool);
@@ -84,4 +87,7 @@ TEST(Services, EachEngineHasItsOwn) {
   EXPECT_EQ(Analytics::of(second.engine()).count("only_first"), 0u);
   EXPECT_TRUE(RemoteSettings::of(first.engine()).get_bool("gameplay_spin"));
   EXPECT_FALSE(RemoteSettings::of(second.engine()).has("gameplay_spin"));
+  CrashReporting::of(first.engine()).start();
+  EXPECT_EQ(CrashReporting::of(first.engine()).starts(), 1);
+  EXPECT_EQ(CrashReporting::of(second.engine()).starts(), 0);
 }
