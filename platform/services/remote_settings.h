@@ -3,10 +3,10 @@
 // activated; tests and scenarios can also set an activated value directly. Each engine has its own.
 //
 // Fetches and activations report back on the main thread at the next frame boundary (begin_frame),
-// never inside the caller's call. A network fetch takes `latency` real seconds; a fetch whose cache
-// is younger than the expiry asked for completes from the cache without one. At most
-// `throttle_limit` network fetches (5) run within `throttle_window` real seconds (60); a further one
-// fails as throttled and leaves everything as it was.
+// never inside the caller's call. A network fetch brings the values the service held when it
+// started and takes `latency` real seconds; a fetch whose cache is younger than the expiry asked
+// for completes from the cache without one. At most `throttle_limit` network fetches (5) run within
+// `throttle_window` real seconds (60); a further one fails as throttled and changes nothing.
 #include "platform/engine/engine.h"
 
 #include <deque>
@@ -42,8 +42,8 @@ class RemoteSettings : public System {
   void set_remote(const std::string& key, std::string value) { remote_[key] = std::move(value); }
   void clear_remote(const std::string& key) { remote_.erase(key); }
   double latency = 0;  // real seconds a network fetch takes
-  // Every later network fetch fails for this reason (none: they succeed). Throttling is the
-  // service's own and is not set here.
+  // Every later network fetch fails for this reason, error or invalid (none: they succeed); a
+  // throttled fetch comes from the limits below instead.
   FetchFailure failing = FetchFailure::none;
   int throttle_limit = 5;
   double throttle_window = 60;
