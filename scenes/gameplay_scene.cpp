@@ -14,6 +14,7 @@
 #include "scenes/spin/spin_wheel_panel.h"
 #include "scenes/menu/coin_display.h"
 #include "scenes/ui_helpers.h"
+#include "scenes/ui_palette.h"
 #include "scripts/menus/LevelSelection.h"
 #include "scripts/play/CameraFollow.h"
 #include "scripts/play/CameraRotation.h"
@@ -42,14 +43,15 @@ using platform::Vec2;
 using platform::Vec3;
 using ui::Rect;
 
+using palette::kCover;
+using palette::kGreen;
+using palette::kBlue;
+using palette::kGrey;
+using palette::kGold;
+using palette::kDarkLabel;
+
 constexpr Color kPanel{0.04f, 0.07f, 0.1f, 0.88f};
-constexpr Color kCover{0.02f, 0.04f, 0.06f, 1};
-constexpr Color kGreen{0.16f, 0.55f, 0.32f, 1};
-constexpr Color kBlue{0.18f, 0.36f, 0.62f, 1};
-constexpr Color kGrey{0.32f, 0.34f, 0.38f, 1};
-constexpr Color kGold{0.96f, 0.76f, 0.18f, 1};
 constexpr Color kBox{0.07f, 0.1f, 0.14f, 1};
-constexpr Color kDarkLabel{0.12f, 0.09f, 0.02f, 1};
 
 // Buttons stacked in a column, centred, from the top down.
 Rect column_slot(int i) { return Rect::at({0.5f, 0.5f}, {0, 60 - 86.0f * static_cast<float>(i)}, {340, 72}); }

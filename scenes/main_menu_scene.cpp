@@ -15,6 +15,7 @@
 #include "scenes/menu/reward_coin_panel.h"
 #include "scenes/reward_routers.h"
 #include "scenes/ui_helpers.h"
+#include "scenes/ui_palette.h"
 #include "scripts/menus/MenuManager.h"
 #include "scripts/menus/ShareApp.h"
 #include "scripts/progress/Mainmenu.h"
@@ -31,13 +32,14 @@ using platform::Object;
 using platform::Vec2;
 using ui::Rect;
 
+using palette::kCover;
+using palette::kGold;
+
 constexpr Color kBackdrop{0.09f, 0.32f, 0.2f, 1};
 constexpr Color kScreen{0.04f, 0.07f, 0.1f, 0.92f};
-constexpr Color kCover{0.02f, 0.04f, 0.06f, 1};
 constexpr Color kPlay{0.96f, 0.62f, 0.12f, 1};
 constexpr Color kQuiet{0.2f, 0.36f, 0.5f, 1};
 constexpr Color kRed{0.75f, 0.2f, 0.18f, 1};
-constexpr Color kGold{0.96f, 0.76f, 0.18f, 1};
 
 platform::ClipPtr clip(std::string_view name) { return platform::ClipLibrary::shared().get(name); }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/text.h"
 #include "scenes/audio_helpers.h"
 #include "scenes/ui_helpers.h"
+#include "scenes/ui_palette.h"
 #include "scripts/play/GameManager.h"
 #include "scripts/sound/soundManager1.h"
 
@@ -15,12 +16,12 @@ namespace game {
 
 namespace {
 
+using palette::kGold;
+
 using platform::Color;
 using platform::Engine;
 using platform::Object;
 using ui::Rect;
-
-constexpr Color kGold{0.96f, 0.76f, 0.18f, 1};
 
 // A ball that drops passes the near-miss volume first: the two kinds of message sit apart.
 Object& message(Engine& e, Object& parent, std::string name, std::string words, Color color, float height) {

@@ -6,6 +6,7 @@
 #include "platform/ui/text.h"
 #include "scenes/persistent_objects.h"
 #include "scenes/ui_helpers.h"
+#include "scenes/ui_palette.h"
 #include "scripts/menus/LoadLevel.h"
 #include "scripts/menus/Splash.h"
 #include "scripts/menus/initoi.h"
@@ -22,6 +23,8 @@ using platform::Object;
 using platform::Vec2;
 using ui::Rect;
 
+using palette::kWhite;
+
 constexpr Color kNight{0.04f, 0.09f, 0.14f, 1};
 constexpr Color kLawn{0.09f, 0.32f, 0.2f, 1};
 constexpr Color kGreen{0.2f, 0.62f, 0.34f, 1};
@@ -29,7 +32,6 @@ constexpr Color kCup{0.03f, 0.05f, 0.04f, 1};
 constexpr Color kFlag{0.9f, 0.22f, 0.2f, 1};
 constexpr Color kCard{0.04f, 0.07f, 0.1f, 0.94f};
 constexpr Color kMuted{0.78f, 0.84f, 0.8f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
 
 platform::Image& shape(Engine& e, Object& parent, std::string name, const Rect& rect, Color color,
                        std::string sprite = {}) {

@@ -13,6 +13,7 @@
 #include "scenes/ball_shop.h"
 #include "scenes/menu/coin_display.h"
 #include "scenes/ui_helpers.h"
+#include "scenes/ui_palette.h"
 #include "scripts/menus/GroundSelection.h"
 #include "scripts/menus/ModeSelection.h"
 #include "scripts/progress/BallSelection.h"
@@ -32,11 +33,12 @@ using platform::Vec2;
 using platform::Vec3;
 using ui::Rect;
 
+using palette::kGold;
+using palette::kGreen;
+using palette::kBlue;
+using palette::kGrey;
+
 constexpr Color kCell{0.12f, 0.16f, 0.22f, 1};
-constexpr Color kGold{0.96f, 0.76f, 0.18f, 1};
-constexpr Color kGreen{0.16f, 0.55f, 0.32f, 1};
-constexpr Color kBlue{0.18f, 0.36f, 0.62f, 1};
-constexpr Color kGrey{0.32f, 0.34f, 0.38f, 1};
 constexpr Color kStandBackground{0.1f, 0.13f, 0.18f, 1};
 
 constexpr int kGridColumns = 7;

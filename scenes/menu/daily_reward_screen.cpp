@@ -4,6 +4,7 @@
 #include "platform/ui/text.h"
 #include "scenes/menu/progress_screens.h"
 #include "scenes/ui_helpers.h"
+#include "scenes/ui_palette.h"
 #include "scripts/progress/DailyRewardNew.h"
 #include "scripts/progress/Mainmenu.h"
 
@@ -19,14 +20,15 @@ using platform::Engine;
 using platform::Object;
 using ui::Rect;
 
+using palette::kGreen;
+using palette::kGold;
+using palette::kGrey;
+using palette::kWhite;
+
 constexpr Color kCover{0.03f, 0.06f, 0.1f, 0.94f};
 constexpr Color kCard{0.16f, 0.24f, 0.36f, 1};
 constexpr Color kToday{0.96f, 0.76f, 0.18f, 0.45f};
 constexpr Color kClaimedCover{0.03f, 0.07f, 0.06f, 0.93f};
-constexpr Color kGreen{0.16f, 0.55f, 0.32f, 1};
-constexpr Color kGold{0.96f, 0.76f, 0.18f, 1};
-constexpr Color kGrey{0.32f, 0.34f, 0.38f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
 
 struct Prize {
   const char* sprite;

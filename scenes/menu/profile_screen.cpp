@@ -9,6 +9,7 @@
 #include "scenes/menu/progress_screens.h"
 #include "scenes/profile_art.h"
 #include "scenes/ui_helpers.h"
+#include "scenes/ui_palette.h"
 #include "scripts/progress/Avatar.h"
 #include "scripts/progress/Mainmenu.h"
 
@@ -23,12 +24,13 @@ using platform::Engine;
 using platform::Object;
 using ui::Rect;
 
+using palette::kGreen;
+using palette::kGold;
+using palette::kWhite;
+
 constexpr Color kCover{0.02f, 0.04f, 0.07f, 0.9f};
 constexpr Color kBox{0.1f, 0.16f, 0.26f, 1};
 constexpr Color kChoice{0.18f, 0.27f, 0.4f, 1};
-constexpr Color kGreen{0.16f, 0.55f, 0.32f, 1};
-constexpr Color kGold{0.96f, 0.76f, 0.18f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
 
 platform::Image& picture(Engine& e, Object& parent, std::string name, std::string sprite, const Rect& rect) {
   platform::Image& img = ui::image(e, parent, std::move(name), rect, kWhite);

@@ -11,6 +11,7 @@
 #include "scenes/main_menu_scene.h"
 #include "scenes/menu/coin_display.h"
 #include "scenes/ui_helpers.h"
+#include "scenes/ui_palette.h"
 #include "scripts/progress/RewardCoinButtons.h"
 #include "scripts/progress/rewardcoinpanel.h"
 
@@ -26,11 +27,12 @@ using platform::Object;
 using ui::Rect;
 
 constexpr int kSteps = 5;
+using palette::kDarkLabel;
+using palette::kGold;
+using palette::kGrey;
+
 constexpr Color kScreen{0.04f, 0.07f, 0.1f, 1};
-constexpr Color kDarkLabel{0.12f, 0.09f, 0.02f, 1};
 constexpr Color kReward{0.16f, 0.55f, 0.32f, 1};
-constexpr Color kGold{0.96f, 0.76f, 0.18f, 1};
-constexpr Color kGrey{0.32f, 0.34f, 0.38f, 1};
 
 // Where step i sits along the row, centred.
 float step_x(int i) { return -440.0f + 220.0f * static_cast<float>(i); }

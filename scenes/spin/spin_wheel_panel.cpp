@@ -11,6 +11,7 @@
 #include "scenes/levels.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/ui_helpers.h"
+#include "scenes/ui_palette.h"
 #include "scripts/progress/SpinWheelManager.h"
 #include "scripts/progress/spintimer.h"
 
@@ -27,11 +28,12 @@ using platform::Engine;
 using platform::Object;
 using ui::Rect;
 
-constexpr Color kGold{0.96f, 0.76f, 0.18f, 1};
+using palette::kGold;
+using palette::kBlue;
+using palette::kGrey;
+
 constexpr Color kRim{0.42f, 0.27f, 0.08f, 1};
 constexpr Color kRed{0.85f, 0.2f, 0.2f, 1};
-constexpr Color kBlue{0.18f, 0.36f, 0.62f, 1};
-constexpr Color kGrey{0.32f, 0.34f, 0.38f, 1};
 constexpr Color kCover{0.02f, 0.04f, 0.06f, 0.9f};
 
 // The wheel's centre on the panel, left of the buttons.
