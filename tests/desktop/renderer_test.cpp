@@ -88,6 +88,15 @@ Object& main_camera(Engine& e, const Vec3& at, const Quat& facing) {
   return cam;
 }
 
+// A grey floor under the origin that the ball can rest on.
+void grey_floor(Engine& e) {
+  Object& floor = e.create_object("floor");
+  floor.transform().set_local_scale({20, 0.2f, 20});
+  floor.transform().set_position({0, -0.1f, 0});
+  floor.add_component<MeshRenderer>(Mesh::box(), Color{0.5f, 0.5f, 0.5f, 1});
+  floor.add_component<BoxCollider>();
+}
+
 // A red box straight ahead of the camera on a grey floor, a ball resting on the floor beside it.
 TEST_P(Renderer, DrawsTheMainCamerasViewLitWithSkyAboveAndAShadowUnderTheBall) {
   HeadlessRuntime rt;
@@ -95,11 +104,7 @@ TEST_P(Renderer, DrawsTheMainCamerasViewLitWithSkyAboveAndAShadowUnderTheBall) {
   Object& cam = main_camera(e, {0, 1.5f, -4}, quat_look_rotation(Vec3(0, -1.2f, 4)));
   PhysicsWorld::of(e);
 
-  Object& floor = e.create_object("floor");
-  floor.transform().set_local_scale({20, 0.2f, 20});
-  floor.transform().set_position({0, -0.1f, 0});
-  floor.add_component<MeshRenderer>(Mesh::box(), Color{0.5f, 0.5f, 0.5f, 1});
-  floor.add_component<BoxCollider>();
+  grey_floor(e);
 
   Object& box = e.create_object("box");
   box.transform().set_position({0, 0.5f, 0.5f});
@@ -420,11 +425,7 @@ TEST_P(Renderer, LowQualityDrawsNoShadowsOrParticles) {
   Engine& e = rt.engine();
   Object& cam = main_camera(e, {0, 1.5f, -4}, quat_look_rotation(Vec3(0, -1.2f, 4)));
   PhysicsWorld::of(e);
-  Object& floor = e.create_object("floor");
-  floor.transform().set_local_scale({20, 0.2f, 20});
-  floor.transform().set_position({0, -0.1f, 0});
-  floor.add_component<MeshRenderer>(Mesh::box(), Color{0.5f, 0.5f, 0.5f, 1});
-  floor.add_component<BoxCollider>();
+  grey_floor(e);
   Object& ball = e.create_object("ball");
   ball.transform().set_position({1.5f, 0.2f, -1});
   ball.transform().set_local_scale(Vec3(0.4f));
