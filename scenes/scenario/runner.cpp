@@ -4,7 +4,9 @@
 #include "platform/engine/object.h"
 #include "platform/services/analytics.h"
 #include "platform/store/store.h"
+#include "scenes/levels.h"
 #include "scenes/scenario/menu_walk.h"
+#include "scenes/solution_replay.h"
 
 #include <fmt/format.h>
 
@@ -119,6 +121,26 @@ Step not_available(const char* what) {
   return Step::fail(fmt::format("not available yet: the game has no {} to drive", what));
 }
 
+// From the level list: the level's recorded way round, shot for shot, until it is complete.
+Step play_level(Session& s, std::int64_t index) {
+  static const std::vector<LevelFile> files = read_level_files();
+  if (index < 0 || index >= static_cast<std::int64_t>(files.size()))
+    return Step::fail(fmt::format("no level {} (levels 0 to {})", index, files.size() - 1));
+  const LevelFile& file = files[static_cast<std::size_t>(index)];
+  if (file.solution.empty()) return Step::fail(fmt::format("level {} has no recorded solution", index));
+  // The gameplay scene opens on its level list only with no level in play.
+  if (const auto st = s.status(); st && *st != game::GameStatus::None)
+    return Step::fail(
+        fmt::format("the level list opens only with no level in play (status {})", game::status_name(*st)));
+  if (Step st = start_level(s, static_cast<int>(index)); !st) return st;
+  const Replay r = play_shots(s, file.solution);
+  if (!r.error.empty()) return Step::fail(fmt::format("{}", r.error));
+  if (!r.complete())
+    return Step::fail(fmt::format("the level did not complete after {} shot{}", r.shots,
+                                  r.shots == 1 ? "" : "s"));
+  return Step::done();
+}
+
 Step act(Session& s, const Command& c) {
   switch (c.op) {
     case Op::pref_int: s.set_pref_int(c.name, static_cast<std::int32_t>(c.integer)); return Step::done();
@@ -138,6 +160,7 @@ Step act(Session& s, const Command& c) {
     case Op::wait_until_scene:
       return s.wait_until_scene(c.name, c.timeout.value_or(Session::kDefaultTimeout));
     case Op::wait_rest: return s.wait_rest(c.timeout.value_or(Session::kDefaultTimeout));
+    case Op::play_level: return play_level(s, c.integer);
     case Op::click: return s.click(c.binding.text());
     case Op::call: return s.call(c.binding);
     case Op::shoot: return s.shoot(static_cast<float>(c.number), static_cast<float>(c.number2));

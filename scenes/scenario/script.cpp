@@ -38,6 +38,7 @@ constexpr std::array kOps = {
     OpInfo{Op::wait, "wait", "SECONDS"},
     OpInfo{Op::wait_until_scene, "wait-until-scene", "NAME [TIMEOUT]"},
     OpInfo{Op::wait_rest, "wait-rest", "[TIMEOUT]"},
+    OpInfo{Op::play_level, "play-level", "INDEX"},
     OpInfo{Op::click, "click", "Component.operation(args)"},
     OpInfo{Op::call, "call", "Component.operation(args)"},
     OpInfo{Op::shoot, "shoot", "HEADING POWER"},
@@ -375,6 +376,7 @@ Command parse_command(std::string_view word, std::string_view rest, int line) {
       c.name = t.value;
       break;
     }
+    case Op::play_level:
     case Op::expect_level:
       a.count(1, 1);
       c.integer = a.integer(0, "INDEX", kInt32Min, kInt32Max);

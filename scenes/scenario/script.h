@@ -39,6 +39,7 @@ enum class Op {
   clock_set, clock_move,
   launch, load_scene, walk_to_menu, walk_to_levels,
   wait, wait_until_scene, wait_rest,
+  play_level,
   click, call, shoot, press, drag, release, type,
   expect_scene, expect_active, expect_text, expect_status, expect_level,
   expect_pref_int, expect_pref_text, expect_pref_absent,
