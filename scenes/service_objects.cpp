@@ -1,0 +1,27 @@
+#include "scenes/service_objects.h"
+
+#include "platform/engine/object.h"
+#include "platform/services/crash_reporting_startup.h"
+#include "scripts/services/RemoteSettingsInitializer.h"
+#include "scripts/services/events_manager.h"
+#include "scripts/services/servicesSetup.h"
+
+namespace game {
+
+void build_events_relay(platform::Engine& e) {
+  if (!events_manager::instance) e.create_object("events_manager").add_component<events_manager>();
+}
+
+void build_service_objects(platform::Engine& e) {
+  build_events_relay(e);
+  if (!RemoteSettingsInitializer::instance) {
+    e.create_object("RemoteSettingsInitializer").add_component<RemoteSettingsInitializer>();
+    // Lives with the first scene: crash reporting is on long before the scene goes.
+    platform::Object& setup = e.create_object("servicesSetup");
+    setup.add_component<servicesSetup>();
+    // Off until servicesSetup switches it on.
+    setup.add_component<platform::CrashReportingStartup>().set_enabled(false);
+  }
+}
+
+}  // namespace game
