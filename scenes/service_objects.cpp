@@ -8,13 +8,24 @@
 
 namespace game {
 
+namespace {
+
+// The class-wide reference is taken on creation, which waits while a scene is being built: one
+// made earlier in the same build is found by its type.
+template <class T>
+bool lives(platform::Engine& e, const platform::Ref<T>& reference) {
+  return reference || e.find_object_of_type<T>(true);
+}
+
+}  // namespace
+
 void build_events_relay(platform::Engine& e) {
-  if (!events_manager::instance) e.create_object("events_manager").add_component<events_manager>();
+  if (!lives(e, events_manager::instance)) e.create_object("events_manager").add_component<events_manager>();
 }
 
 void build_service_objects(platform::Engine& e) {
   build_events_relay(e);
-  if (!RemoteSettingsInitializer::instance) {
+  if (!lives(e, RemoteSettingsInitializer::instance)) {
     e.create_object("RemoteSettingsInitializer").add_component<RemoteSettingsInitializer>();
     // Lives with the first scene: crash reporting is on long before the scene goes.
     platform::Object& setup = e.create_object("servicesSetup");
