@@ -1,7 +1,10 @@
 #include "scenes/service_objects.h"
 
 #include "platform/engine/object.h"
+#include "platform/device/resources.h"
 #include "platform/services/crash_reporting_startup.h"
+#include "scenes/ad_ids_file.h"
+#include "scripts/ads/SecondaryAdsScript.h"
 #include "scripts/services/RemoteSettingsInitializer.h"
 #include "scripts/services/events_manager.h"
 #include "scripts/services/servicesSetup.h"
@@ -32,6 +35,11 @@ void build_service_objects(platform::Engine& e) {
     setup.add_component<servicesSetup>();
     // Off until servicesSetup switches it on.
     setup.add_component<platform::CrashReportingStartup>().set_enabled(false);
+  }
+  if (!lives(e, SecondaryAdsScript::Instance)) {
+    // A test may have put another asset in place.
+    if (!platform::has_resource(AdsIDS::databaseName)) scenes::install_ad_ids_resource();
+    e.create_object("SecondaryAdsScript").add_component<SecondaryAdsScript>();
   }
 }
 

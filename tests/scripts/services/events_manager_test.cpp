@@ -68,6 +68,7 @@ TEST(EventsRelay, EachMethodLogsItsEventAndWritesItsCopyAsAWarning) {
   };
   GameSession s;
   ASSERT_TRUE(done(s.launch()));
+  ASSERT_TRUE(done(s.wait(0.2)));  // the services' start-up reports are in
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);
     s.set_pref_int("Ground_select", c.ground);
@@ -85,6 +86,7 @@ TEST(EventsRelay, EachMethodLogsItsEventAndWritesItsCopyAsAWarning) {
 TEST(EventsRelay, TheLevelUpEventCarriesTheLevelAsAWholeNumberAndWritesNoCopy) {
   GameSession s;
   ASSERT_TRUE(done(s.launch()));
+  ASSERT_TRUE(done(s.wait(0.2)));
   s.analytics().clear();
   platform::log::clear_captured();
   ASSERT_TRUE(done(s.call("events_manager.level_up_event(6)")));
