@@ -39,8 +39,12 @@ void RemoteSettingsInitializer::awake() {
 
 void RemoteSettingsInitializer::start() {
   platform::Ref<RemoteSettingsInitializer> self = this;
-  platform::RemoteSettings::of(engine()).check_dependencies([self](int status) {
-    if (RemoteSettingsInitializer* s = self.get()) s->dependencies_checked(status);
+  platform::MainThread& main = platform::MainThread::of(engine());
+  // The family may answer from its own thread; what follows touches the engine's services.
+  platform::RemoteSettings::of(engine()).check_dependencies([self, &main](int status) {
+    main.run_or_post([self, status] {
+      if (RemoteSettingsInitializer* s = self.get()) s->dependencies_checked(status);
+    });
   });
 }
 
