@@ -167,7 +167,9 @@ TEST(RemoteFetch, EveryMainMenuStartFetchesAndWithoutTheInitializerNoneDoes) {
     ASSERT_TRUE(done(s.load_scene("main menu")));
     ASSERT_TRUE(done(s.wait(0.1)));
     EXPECT_EQ(s.log_count("Fetching data..."), 2u);
-    EXPECT_EQ(s.remote_settings().network_fetches(), 2);
+    // Both of the initializer's fetches ignore the cache; the ad manager's cooldown fetch goes to
+    // the network only the first time, the second is served from the cache.
+    EXPECT_EQ(s.remote_settings().network_fetches(), 3);
   }
   {
     GameSession s;
