@@ -21,7 +21,9 @@ GroundSelection::GroundSelection() {
 
 void GroundSelection::on_enable() { invoke(&GroundSelection::delay, kBigBannerSeconds, "delay"); }
 
+// A panel left within the delay must not bring the big banner back over later screens.
 void GroundSelection::on_disable() {
+  cancel_invoke("delay");
   if (bigbanner) bigbanner->set_active(false);
 }
 

@@ -119,7 +119,11 @@ void BallSelection::start() {
 
 void BallSelection::on_enable() { invoke(&BallSelection::DelayCalling, kBigBannerSeconds, "DelayCalling"); }
 
-void BallSelection::on_disable() { show(BigbannerPanel, false); }
+// A shop left within the delay must not bring the big banner back over later screens.
+void BallSelection::on_disable() {
+  cancel_invoke("DelayCalling");
+  show(BigbannerPanel, false);
+}
 
 void BallSelection::DelayCalling() {
   show(BigbannerPanel, true);
