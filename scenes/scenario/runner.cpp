@@ -2,9 +2,15 @@
 
 #include "platform/device/log.h"
 #include "platform/engine/object.h"
+#include "platform/engine/main_thread.h"
+#include "platform/services/ad_mediation.h"
+#include "platform/services/ad_network.h"
 #include "platform/services/analytics.h"
+#include "platform/services/secondary_ad_network.h"
 #include "platform/store/store.h"
+#include "scenes/levels.h"
 #include "scenes/scenario/menu_walk.h"
+#include "scenes/solution_replay.h"
 
 #include <fmt/format.h>
 
@@ -38,6 +44,17 @@ std::string recent_events(const Session& s) {
 std::string times(std::size_t n) { return n == 1 ? "once" : fmt::format("{} times", n); }
 
 // What an expectation found when it did not hold; nothing when it held.
+struct PendingReports {
+  std::size_t mediation = 0, network = 0, secondary = 0, main_thread = 0;
+  std::size_t total() const { return mediation + network + secondary + main_thread; }
+};
+
+// What the outside services still owe the game: it should stay small however long a session runs.
+PendingReports pending_reports(platform::Engine& e) {
+  return {platform::AdMediation::of(e).pending_reports(), platform::AdNetwork::of(e).pending_reports(),
+          platform::SecondaryAdNetwork::of(e).pending_reports(), platform::MainThread::of(e).pending()};
+}
+
 std::optional<std::string> check(Session& s, const Command& c) {
   using R = std::optional<std::string>;
   switch (c.op) {
@@ -110,6 +127,19 @@ std::optional<std::string> check(Session& s, const Command& c) {
       return fmt::format("expected {} log line{} containing {}, found {}", c.integer, c.integer == 1 ? "" : "s",
                          script_text(c.name), n);
     }
+    case Op::expect_ad_count: {
+      const auto n = static_cast<std::int64_t>(platform::AdMediation::of(s.engine()).count(c.ad_format, c.ad_event));
+      if (n >= c.integer && n <= c.integer2) return std::nullopt;
+      return fmt::format("expected {} to {} {} {} reports of the ad mediation service, found {}", c.integer, c.integer2,
+                         c.name, c.text, n);
+    }
+    case Op::expect_pending_reports: {
+      const PendingReports p = pending_reports(s.engine());
+      if (p.total() <= static_cast<std::size_t>(c.integer)) return std::nullopt;
+      return fmt::format("expected at most {} pending reports, found {} (ad mediation {}, ad network {}, secondary "
+                         "network {}, main-thread work {})",
+                         c.integer, p.total(), p.mediation, p.network, p.secondary, p.main_thread);
+    }
     default:
       return R{fmt::format("{} is not an expectation", op_name(c.op))};
   }
@@ -117,6 +147,26 @@ std::optional<std::string> check(Session& s, const Command& c) {
 
 Step not_available(const char* what) {
   return Step::fail(fmt::format("not available yet: the game has no {} to drive", what));
+}
+
+// From the level list: the level's recorded way round, shot for shot, until it is complete.
+Step play_level(Session& s, std::int64_t index) {
+  static const std::vector<LevelFile> files = read_level_files();
+  if (index < 0 || index >= static_cast<std::int64_t>(files.size()))
+    return Step::fail(fmt::format("no level {} (levels 0 to {})", index, files.size() - 1));
+  const LevelFile& file = files[static_cast<std::size_t>(index)];
+  if (file.solution.empty()) return Step::fail(fmt::format("level {} has no recorded solution", index));
+  // The gameplay scene opens on its level list only with no level in play.
+  if (const auto st = s.status(); st && *st != game::GameStatus::None)
+    return Step::fail(
+        fmt::format("the level list opens only with no level in play (status {})", game::status_name(*st)));
+  if (Step st = start_level(s, static_cast<int>(index)); !st) return st;
+  const Replay r = play_shots(s, file.solution);
+  if (!r.error.empty()) return Step::fail(fmt::format("{}", r.error));
+  if (!r.complete())
+    return Step::fail(fmt::format("the level did not complete after {} shot{}", r.shots,
+                                  r.shots == 1 ? "" : "s"));
+  return Step::done();
 }
 
 Step act(Session& s, const Command& c) {
@@ -138,6 +188,7 @@ Step act(Session& s, const Command& c) {
     case Op::wait_until_scene:
       return s.wait_until_scene(c.name, c.timeout.value_or(Session::kDefaultTimeout));
     case Op::wait_rest: return s.wait_rest(c.timeout.value_or(Session::kDefaultTimeout));
+    case Op::play_level: return play_level(s, c.integer);
     case Op::click: return s.click(c.binding.text());
     case Op::call: return s.call(c.binding);
     case Op::shoot: return s.shoot(static_cast<float>(c.number), static_cast<float>(c.number2));

@@ -17,6 +17,7 @@
 #include "platform/ui/ui_input_system.h"
 #include "scenes/build_list.h"
 #include "scenes/scenario/shot_gesture.h"
+#include "scripts/ads/AdsIDS.h"
 #include "scripts/play/BallControl.h"
 #include "scripts/play/GameManager.h"
 #include "scripts/progress/BallSelection.h"
@@ -92,6 +93,7 @@ void Session::start_up(const SessionOptions& options) {
   // store and the services are the new engine's, fresh already.
   platform::log::clear_captured();
   game::BallSelection::currentCar = 0;
+  game::AdsIDS::instance.reset();
   game::spintimer::spinwatch_ad = false;
   platform::Engine& e = engine();
   store_ = &platform::Store::open(e, data_dir_);

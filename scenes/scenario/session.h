@@ -62,7 +62,7 @@ class Session {
   // these are still one per process.
   static constexpr const char* kSharedWithinProcess =
       "the device's local clock and network, the game's class-wide instance references (instance, singleton, "
-      "BallSelection.currentCar, spintimer.spinwatch_ad) and the captured log";
+      "BallSelection.currentCar, spintimer.spinwatch_ad, AdsIDS.instance) and the captured log";
 
   // Throws std::logic_error while another session lives (see kSharedWithinProcess),
   // std::runtime_error when the data folder cannot be made.
