@@ -100,13 +100,19 @@ TEST(AdsManagerLife, AManagerDestroyedWithReportsOnTheirWayActsOnNone) {
 }
 
 // Services that call back on a worker thread: every report still reaches the manager on the main
-// thread, so the rewards, the banners' hiding and the foreground return work as they do at home.
+// thread, so the cooldown, the rewards, the banners' hiding and the foreground return work as they
+// do at home.
 TEST(AdsManagerLife, ReportsFromAnotherThreadAreHandledOnTheMainThread) {
   AdsSession s(test_settings(), false);
   s.mediation().deliver_off_main_thread = true;
   s.network().deliver_off_main_thread = true;
+  s.remote_settings().deliver_off_main_thread = true;
+  s.remote_settings().set_remote("cool_time_golf_zel", "25");
   s.start();
   for (const auto& v : s.network().views()) EXPECT_FALSE(v.shown) << v.unit_id;
+  s.ads().FetchRemoteforCoolTimer();
+  s.rt.step(4);
+  EXPECT_EQ(s.ads().minAdInterval, 25.0f);
   s.play(0);
   s.set_pref_int("coins", 0);
   ASSERT_TRUE(done(s.call("RewardManagerMediation.ShowRewardedAd(4)")));
