@@ -71,8 +71,8 @@ void title(Engine& e, Object& parent, float height) {
 
 void build_first_scene(Engine& e) {
   build_persistent_objects(e);
-  build_service_objects(e);
   build_ads_objects(e);
+  build_service_objects(e);
   Object& canvas = ui::canvas(e, "FirstCanvas");
   shape(e, canvas, "backdrop", Rect::fill(), kNight);
   logo(e, canvas, {0.5f, 0.5f}, {0, 90}, 1);

@@ -7,6 +7,7 @@
 #include "platform/services/ad_network.h"
 #include "platform/services/analytics.h"
 #include "platform/services/secondary_ad_network.h"
+#include "platform/services/services_config.h"
 #include "platform/store/store.h"
 #include "scenes/levels.h"
 #include "scenes/scenario/menu_walk.h"
@@ -145,10 +146,6 @@ std::optional<std::string> check(Session& s, const Command& c) {
   }
 }
 
-Step not_available(const char* what) {
-  return Step::fail(fmt::format("not available yet: the game has no {} to drive", what));
-}
-
 // From the level list: the level's recorded way round, shot for shot, until it is complete.
 Step play_level(Session& s, std::int64_t index) {
   static const std::vector<LevelFile> files = read_level_files();
@@ -176,8 +173,11 @@ Step act(Session& s, const Command& c) {
     case Op::pref_delete: s.delete_pref(c.name); return Step::done();
     case Op::remote: s.set_remote(c.name, c.text); return Step::done();
     case Op::network: s.set_network(c.flag); return Step::done();
-    case Op::ads: return not_available("simulated ad network");
-    case Op::app_state: return not_available("foreground/background reports");
+    case Op::ads: platform::set_all_ad_fill(s.engine(), c.flag); return Step::done();
+    case Op::app_state:
+      platform::AdNetwork::of(s.engine())
+          .set_app_state(c.flag ? platform::AppState::foreground : platform::AppState::background);
+      return Step::done();
     case Op::clock_set: return s.set_clock(c.text);
     case Op::clock_move: s.move_clock(c.number); return Step::done();
     case Op::launch: return s.launch();

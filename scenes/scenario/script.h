@@ -19,8 +19,8 @@
 //   expect-event NAME | expect-no-event NAME | expect-event-count NAME N
 //   expect-log TEXT | expect-log-count TEXT N
 //   network on|off (device reachability; a session starts online)
-//   ads fill|nofill | app-state background|foreground  (parsed; refused when run until the game
-//   has something to drive)
+//   ads fill|nofill (every later ad load of the three ad services fills or fails)
+//   app-state background|foreground (the app leaves or comes back to the foreground)
 #include "platform/engine/binding.h"
 #include "platform/services/ad_mediation.h"
 #include "scripts/play/GameStatus.h"

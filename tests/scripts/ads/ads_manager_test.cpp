@@ -100,13 +100,19 @@ TEST(AdsManagerLife, AManagerDestroyedWithReportsOnTheirWayActsOnNone) {
 }
 
 // Services that call back on a worker thread: every report still reaches the manager on the main
-// thread, so the rewards, the banners' hiding and the foreground return work as they do at home.
+// thread, so the cooldown, the rewards, the banners' hiding and the foreground return work as they
+// do at home.
 TEST(AdsManagerLife, ReportsFromAnotherThreadAreHandledOnTheMainThread) {
   AdsSession s(test_settings(), false);
   s.mediation().deliver_off_main_thread = true;
   s.network().deliver_off_main_thread = true;
+  s.remote_settings().deliver_off_main_thread = true;
+  s.remote_settings().set_remote("cool_time_golf_zel", "25");
   s.start();
   for (const auto& v : s.network().views()) EXPECT_FALSE(v.shown) << v.unit_id;
+  s.ads().FetchRemoteforCoolTimer();
+  s.rt.step(4);
+  EXPECT_EQ(s.ads().minAdInterval, 25.0f);
   s.play(0);
   s.set_pref_int("coins", 0);
   ASSERT_TRUE(done(s.call("RewardManagerMediation.ShowRewardedAd(4)")));
@@ -128,6 +134,22 @@ TEST(AdsManagerLife, ReportsFromAnotherThreadAreHandledOnTheMainThread) {
   s.network().set_app_state(platform::AppState::foreground);
   s.rt.step(3);
   EXPECT_EQ(s.on_screen(), "app open");
+}
+
+// A player cannot reach the game through an advertisement; the session's taps wait for it too.
+TEST(AdsManagerLife, NothingUnderAFullScreenAdvertisementCanBeTapped) {
+  AdsSession s;
+  s.play(1);  // past the first level's tutorial
+  s.run_to(10.5);
+  constexpr const char* kButton = "UIManager.pasuebtn()";
+  ASSERT_TRUE(s.can_tap(kButton));
+  s.ads().ShowInterstitial();
+  ASSERT_EQ(s.on_screen(), "interstitial");
+  EXPECT_FALSE(s.can_tap(kButton));
+  const test_support::Step tap = s.tap(kButton);
+  EXPECT_NE(tap.error.find("an advertisement (interstitial) covers the screen"), std::string::npos) << tap.error;
+  s.close_ad();
+  EXPECT_TRUE(done(s.tap(kButton)));
 }
 
 }  // namespace

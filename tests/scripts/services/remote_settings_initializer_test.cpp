@@ -167,8 +167,8 @@ TEST(RemoteFetch, EveryMainMenuStartFetchesAndWithoutTheInitializerNoneDoes) {
     ASSERT_TRUE(done(s.load_scene("main menu")));
     ASSERT_TRUE(done(s.wait(0.1)));
     EXPECT_EQ(s.log_count("Fetching data..."), 2u);
-    // Both of the initializer's fetches ignore the cache; the ad manager's cooldown fetch goes to
-    // the network only the first time, the second is served from the cache.
+    // The ad manager's cooldown fetch follows each: over the network the first time, from the
+    // fresh cache the second.
     EXPECT_EQ(s.remote_settings().network_fetches(), 3);
   }
   {
