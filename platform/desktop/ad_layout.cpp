@@ -39,9 +39,7 @@ Vec2 banner_pixels(BannerSize size, const Vec2& display) {
     case BannerSize::standard: return fit(Vec2(320, 50) * u, display);
     case BannerSize::medium_rectangle: return fit(Vec2(300, 250) * u, display);
     case BannerSize::anchored_adaptive: {
-      const float low = 50 * u;
-      const float high = std::max(low, display.y * 0.15f);
-      return {display.x, std::min(display.y, std::clamp(display.y / 8, low, high))};
+      return {display.x, std::min(display.y, std::clamp(display.y / 8, 50 * u, 120 * u))};
     }
   }
   return {0, 0};

@@ -21,6 +21,7 @@ struct PixelRect {
   bool overlaps(const PixelRect& o) const {
     return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
   }
+  bool operator==(const PixelRect&) const = default;
 };
 
 // Pixels per density-independent unit: a phone's shorter side is about 400 of them, so a banner
@@ -36,7 +37,8 @@ struct BannerSlot {
 };
 
 // The banner's size in pixels: standard 320x50 and medium rectangle 300x250 units (shrunk to fit
-// a narrow window), anchored adaptive the full width and about an eighth of a tall window's height.
+// a narrow window), anchored adaptive the full width and an eighth of the height, kept within 50 to
+// 120 units.
 Vec2 banner_pixels(BannerSize size, const Vec2& display);
 // One banner alone at its position.
 PixelRect banner_rect(BannerSize size, BannerPosition position, const Vec2& display);

@@ -135,7 +135,10 @@ bool FrontEnd::pump_events() {
   SDL_Event ev;
   int window_w = 0, window_h = 0;
   SDL_GetWindowSize(window_.window(), &window_w, &window_h);
+  const Uint32 ours = SDL_GetWindowID(window_.window());
   while (SDL_PollEvent(&ev)) {
+    // A window closed earlier may leave its last events (hidden, focus lost) in the queue.
+    if (ev.type == SDL_WINDOWEVENT && ev.window.windowID != ours) continue;
     if (ev.type == SDL_QUIT || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE)) {
       closed_by_player_ = true;
       continue;
