@@ -13,11 +13,6 @@ RemoteSettings& RemoteSettings::of(Engine& engine) {
   return engine.add_system<RemoteSettings>(engine);
 }
 
-CrashReporting& CrashReporting::of(Engine& engine) {
-  if (auto* s = engine.system<CrashReporting>()) return *s;
-  return engine.add_system<CrashReporting>();
-}
-
 void RemoteSettings::check_dependencies(std::function<void(int status)> done) {
   Pending p;
   p.kind = Kind::dependency_check;

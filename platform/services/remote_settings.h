@@ -8,6 +8,7 @@
 // for completes from the cache without one. At most `throttle_limit` network fetches (5) run within
 // `throttle_window` real seconds (60); a further one fails as throttled and changes nothing.
 #include "platform/engine/engine.h"
+#include "platform/services/crash_reporting.h"  // the same family; callers found it here first
 
 #include <deque>
 #include <functional>
@@ -110,19 +111,6 @@ class RemoteSettings : public System {
   std::deque<double> recent_network_;  // start times inside the throttle window
   FetchInfo info_;
   int network_fetches_ = 0;
-};
-
-// The crash-reporting service: started by the game at launch; enabled means uncaught exceptions
-// would be reported as fatal. Nothing is reported in the simulation.
-class CrashReporting : public System {
- public:
-  static CrashReporting& of(Engine& engine);
-  void start() { ++starts_; }
-  int starts() const { return starts_; }
-  bool enabled = false;
-
- private:
-  int starts_ = 0;
 };
 
 }  // namespace platform
