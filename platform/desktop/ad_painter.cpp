@@ -80,17 +80,18 @@ BannerSize mediation_size(const AdMediation::ViewState& v) {
   return it != v.extras.end() && it->second == "true" ? BannerSize::anchored_adaptive : BannerSize::standard;
 }
 
-void paint_slot(ImDrawList& list, const UiFonts& fonts, const BannerSlot& slot, const PixelRect& r) {
+void paint_slot(ImDrawList& list, const UiFonts& fonts, const BannerSlot& slot, const PixelRect& r, float unit) {
   const Vec2 size = r.size();
   if (size.x < 2 || size.y < 2) return;
   list.AddRectFilled(im(r.min), im(r.max), kSlotFace);
-  list.AddRect(im(r.min), im(r.max), kSlotEdge, 0, 0, std::max(1.0f, size.y * 0.02f));
+  list.AddRect(im(r.min), im(r.max), kSlotEdge, 0, 0, std::clamp(unit, 1.0f, 3.0f));
   // The small corner mark ad slots carry.
   const float mark = std::clamp(std::min(size.x, size.y) * 0.16f, 6.0f, 28.0f);
   list.AddTriangleFilled(im({r.max.x - mark, r.min.y}), im({r.max.x, r.min.y}), im({r.max.x, r.min.y + mark}), kChoices);
 
   const bool tall = slot.size == BannerSize::medium_rectangle;
-  const float label_px = tall ? std::clamp(size.x * 0.075f, 10.0f, 96.0f) : std::clamp(size.y * 0.32f, 9.0f, 72.0f);
+  // Sized as a phone would set it, never more than the slot's own proportion allows.
+  const float label_px = std::max(9.0f, std::min(tall ? size.x * 0.075f : size.y * 0.32f, 16 * unit));
   const float small_px = label_px * 0.62f;
   const std::string small = slot.unit.empty() ? slot.service : fmt::format("{} \u00b7 {}", slot.service, slot.unit);
   const bool room_for_small = size.y > label_px * 1.15f + small_px * 1.3f + 4;
@@ -149,7 +150,8 @@ bool ad_covers_app(const Engine& engine) {
 
 void paint_banners(ImDrawList& list, const UiFonts& fonts, const std::vector<BannerSlot>& slots, const Vec2& display) {
   const std::vector<PixelRect> rects = banner_rects(slots, display);
-  for (std::size_t i = 0; i < slots.size(); ++i) paint_slot(list, fonts, slots[i], rects[i]);
+  const float unit = ad_units_to_pixels(display);
+  for (std::size_t i = 0; i < slots.size(); ++i) paint_slot(list, fonts, slots[i], rects[i], unit);
 }
 
 void paint_ad_overlay(ImDrawList& list, const UiFonts& fonts, const ShownAd& ad, double remaining, bool watched,
