@@ -9,6 +9,7 @@
 #include "platform/ui/raw_image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "scripts/ads/AdsManager.h"
 #include "scripts/menus/MenuManager.h"
 #include "scripts/sound/soundManager1.h"
 
@@ -215,6 +216,7 @@ void BallSelection::SelectCar() {
   currentCar = s;
   show(Mode_Panel, true);
   start_task(equip_after_delay());
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowInterstitial();
 }
 
 platform::Task BallSelection::equip_after_delay() {
