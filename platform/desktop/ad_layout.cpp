@@ -39,7 +39,9 @@ Vec2 banner_pixels(BannerSize size, const Vec2& display) {
     case BannerSize::standard: return fit(Vec2(320, 50) * u, display);
     case BannerSize::medium_rectangle: return fit(Vec2(300, 250) * u, display);
     case BannerSize::anchored_adaptive: {
-      return {display.x, std::min(display.y, std::clamp(display.y / 8, 50 * u, 120 * u))};
+      // An eighth of the height, but no taller than such a banner gets on a phone: on one held
+      // upright an eighth would bury the screens' bottom rows of buttons.
+      return {display.x, std::min(display.y, std::clamp(display.y / 8, 50 * u, 64 * u))};
     }
   }
   return {0, 0};

@@ -38,7 +38,7 @@ struct BannerSlot {
 
 // The banner's size in pixels: standard 320x50 and medium rectangle 300x250 units (shrunk to fit
 // a narrow window), anchored adaptive the full width and an eighth of the height, kept within 50 to
-// 120 units.
+// 64 units.
 Vec2 banner_pixels(BannerSize size, const Vec2& display);
 // One banner alone at its position.
 PixelRect banner_rect(BannerSize size, BannerPosition position, const Vec2& display);

@@ -49,10 +49,11 @@ Line measure(const UiFonts& fonts, const std::string& text, float pixels, bool b
   Line l;
   l.font = fonts.pick(pixels, bold, &l.fake_bold);
   if (!l.font || text.empty()) return l;
-  l.pixels = pixels;
-  ImVec2 s = l.font->CalcTextSizeA(pixels, FLT_MAX, 0, text.c_str());
+  // Drawn much larger than the biggest face loaded, letters go soft.
+  l.pixels = std::min(pixels, l.font->FontSize * 1.15f);
+  ImVec2 s = l.font->CalcTextSizeA(l.pixels, FLT_MAX, 0, text.c_str());
   if (widest > 0 && s.x > widest) {
-    l.pixels = pixels * widest / s.x;
+    l.pixels *= widest / s.x;
     s = l.font->CalcTextSizeA(l.pixels, FLT_MAX, 0, text.c_str());
   }
   l.size = {s.x, s.y};

@@ -32,13 +32,14 @@ TEST(BannerLayout, StandardSizesScaleWithTheWindow) {
       // a phone held upright: 2.7 pixels a unit
       {{1080, 2340}, BannerSize::standard, {864, 135}},
       {{1080, 2340}, BannerSize::medium_rectangle, {810, 675}},
-      {{1080, 2340}, BannerSize::anchored_adaptive, {1080, 292.5f}},  // an eighth of the height
+      {{1080, 2340}, BannerSize::anchored_adaptive, {1080, 172.8f}},  // 64 units, not an eighth
       // the default window: 1.8 pixels a unit
       {{1280, 720}, BannerSize::standard, {576, 90}},
       {{1280, 720}, BannerSize::medium_rectangle, {540, 450}},
-      {{1280, 720}, BannerSize::anchored_adaptive, {1280, 90}},
-      // very tall: the adaptive banner stops at 120 units
-      {{400, 3000}, BannerSize::anchored_adaptive, {400, 120}},
+      {{1280, 720}, BannerSize::anchored_adaptive, {1280, 90}},       // an eighth
+      {{1600, 2000}, BannerSize::anchored_adaptive, {1600, 250}},     // an eighth
+      // very tall: the adaptive banner stops at 64 units
+      {{400, 3000}, BannerSize::anchored_adaptive, {400, 64}},
       // very wide and low: it keeps 50 units
       {{2000, 200}, BannerSize::anchored_adaptive, {2000, 25}},
       // too small for the least scale: shrunk whole to the width
@@ -89,7 +90,8 @@ TEST(BannerLayout, BannersOnOneEdgeStackInwards) {
   ASSERT_EQ(r.size(), slots.size());
   for (std::size_t i = 0; i < r.size(); ++i) {
     EXPECT_TRUE(inside(r[i], d)) << i << ": " << describe(r[i]);
-    EXPECT_EQ(r[i].size(), banner_pixels(slots[i].size, d)) << i << " keeps its size";
+    EXPECT_NEAR(r[i].size().x, banner_pixels(slots[i].size, d).x, 0.01f) << i << " keeps its size";
+    EXPECT_NEAR(r[i].size().y, banner_pixels(slots[i].size, d).y, 0.01f) << i << " keeps its size";
     if (slots[i].position == BannerPosition::center) continue;
     for (std::size_t j = 0; j < i; ++j)
       EXPECT_FALSE(r[i].overlaps(r[j])) << i << " " << describe(r[i]) << " over " << j << " " << describe(r[j]);
