@@ -8,6 +8,8 @@
 // for completes from the cache without one. At most `throttle_limit` network fetches (5) run within
 // `throttle_window` real seconds (60); a further one fails as throttled and changes nothing.
 #include "platform/engine/engine.h"
+
+#include <nlohmann/json_fwd.hpp>
 #include "platform/services/crash_reporting.h"  // the same family; callers found it here first
 
 #include <deque>
@@ -54,6 +56,13 @@ class RemoteSettings : public System {
   int network_fetches() const { return network_fetches_; }
   // Fetches still on their way end as canceled at the next frame boundary.
   void cancel_fetches();
+  // Continuations run on a short-lived worker thread (see report_thread.h).
+  bool deliver_off_main_thread = false;
+  // {"values": {key: text}, "latency", "throttle_limit", "throttle_window",
+  //  "failing": "none" | "error" | "invalid", "dependency_status", "deliver_off_main_thread"}: the
+  // service side only (values come into the app by its fetch). False with the reason; nothing changes.
+  bool configure(const nlohmann::json& settings, std::string* error = nullptr);
+  static bool validate(const nlohmann::json& settings, std::string* error = nullptr);
 
   // ---- in the app
   void check_dependencies(std::function<void(int status)> done);

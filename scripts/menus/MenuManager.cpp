@@ -12,6 +12,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "scripts/ads/AdsManager.h"
+#include "scripts/services/RemoteSettingsInitializer.h"
 #include "scripts/sound/soundManager1.h"
 
 namespace game {
@@ -87,6 +88,7 @@ void MenuManager::on_enable() {
 }
 
 void MenuManager::start() {
+  if (RemoteSettingsInitializer* remote = RemoteSettingsInitializer::instance.get()) remote->FetchDataAsync();
   // The ad cooldown is fetched right after the remote settings' own fetch.
   if (AdsManager* ads = AdsManager::Instance.get()) ads->FetchRemoteforCoolTimer();
   if (platform::Object* tagged = engine().find_with_tag("sound")) s = tagged;

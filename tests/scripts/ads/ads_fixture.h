@@ -1,14 +1,16 @@
 #pragma once
 // A player's session with the ad manager: the first scene holds only the manager and its overlays
 // (no road onwards), the other scenes are the game's own (the gameplay scene with the stand-in
-// courses). The ad services behave steadily: every load fills at once, a full-screen ad stays on
-// screen kAdSeconds of real time, no banner refreshes; a test changes what it needs.
+// courses). The ad services behave steadily, whatever the services file says: every load fills at
+// once, a full-screen ad stays on screen kAdSeconds of real time, no banner refreshes, no remote
+// cooldown; a test changes what it needs.
 #include "tests/scripts/gameplay_fixture.h"
 
 #include "platform/services/ad_mediation.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/ad_screen.h"
 #include "platform/services/attribution.h"
+#include "platform/services/remote_settings.h"
 #include "scenes/ads_objects.h"
 #include "scripts/ads/AdsManager.h"
 
@@ -49,8 +51,6 @@ class AdsSession : public gameplay_test::Session {
   // `started`: the manager is built and its formats have loaded before the test begins.
   explicit AdsSession(game::AdsManagerSettings settings = test_settings(), bool started = true)
       : settings_(std::move(settings)) {
-    // The captured log is the process's: start each session's look at it afresh.
-    platform::log::clear_captured();
     steady_services();
     auto list = e.build_list();
     list[0].build = [s = settings_](Engine& engine) { game::build_ads_objects(engine, s); };
@@ -143,6 +143,12 @@ class AdsSession : public gameplay_test::Session {
     network_behaviour_.refresh_seconds = 0;
     network_behaviour_.view_seconds = kAdSeconds;
     apply_network_behaviour();
+    // The cooldown stays the manager's own unless a test sets the remote value.
+    auto& remote = remote_settings();
+    remote.clear_remote("cool_time_golf_zel");
+    remote.latency = 0;
+    remote.failing = platform::FetchFailure::none;
+    attribution().set_reporter_enabled(true);
   }
 
   game::AdsManagerSettings settings_;

@@ -99,10 +99,20 @@ TEST(AdsManagerLife, AManagerDestroyedWithReportsOnTheirWayActsOnNone) {
   EXPECT_FALSE(platform::log::contains("AppState Here is"));
 }
 
+// Services that call back on a worker thread: every report still reaches the manager on the main
+// thread, so the cooldown, the rewards, the banners' hiding and the foreground return work as they
+// do at home.
 TEST(AdsManagerLife, ReportsFromAnotherThreadAreHandledOnTheMainThread) {
-  AdsSession s(ads_test::test_settings(), false);
+  AdsSession s(test_settings(), false);
   s.mediation().deliver_off_main_thread = true;
+  s.network().deliver_off_main_thread = true;
+  s.remote_settings().deliver_off_main_thread = true;
+  s.remote_settings().set_remote("cool_time_golf_zel", "25");
   s.start();
+  for (const auto& v : s.network().views()) EXPECT_FALSE(v.shown) << v.unit_id;
+  s.ads().FetchRemoteforCoolTimer();
+  s.rt.step(4);
+  EXPECT_EQ(s.ads().minAdInterval, 25.0f);
   s.play(0);
   s.set_pref_int("coins", 0);
   ASSERT_TRUE(done(s.call("RewardManagerMediation.ShowRewardedAd(4)")));
@@ -111,6 +121,19 @@ TEST(AdsManagerLife, ReportsFromAnotherThreadAreHandledOnTheMainThread) {
   s.close_ad();
   s.rt.step(3);
   EXPECT_EQ(s.pref_int("coins"), 500);
+
+  s.ads().ShowRewardedInterstitialWithLoading();
+  s.rt.run_for(6.1);
+  ASSERT_EQ(s.on_screen(), "rewarded interstitial");
+  s.close_ad();
+  s.rt.step(3);
+  EXPECT_EQ(s.pref_int("coins"), 1000);
+
+  s.network().set_app_state(platform::AppState::background);
+  s.rt.step(3);
+  s.network().set_app_state(platform::AppState::foreground);
+  s.rt.step(3);
+  EXPECT_EQ(s.on_screen(), "app open");
 }
 
 }  // namespace
