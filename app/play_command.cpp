@@ -14,9 +14,6 @@
 #include "platform/desktop/front_end.h"
 #include "platform/device/clock.h"
 #include "platform/device/log.h"
-#include "platform/services/ad_mediation.h"
-#include "platform/services/ad_network.h"
-#include "platform/services/secondary_ad_network.h"
 #include "scenes/scenario/runner.h"
 #include "scenes/scenario/script.h"
 #include "scenes/scenario/session.h"
@@ -48,26 +45,8 @@ struct PlayArgs {
   std::optional<double> after;
   std::string scenario;
   std::string stats;
-  std::optional<double> ad_seconds;
   bool verbose = false;
 };
-
-// How long a full-screen ad runs in a played window when the services give none: about a phone's.
-constexpr double kWindowAdSeconds = 5;
-
-// The default countdown of every full-screen ad of the three ad services; units and placements
-// with a behaviour of their own keep theirs. `only_unset`: leave a default that has one.
-void set_ad_seconds(platform::Engine& e, double seconds, bool only_unset) {
-  const auto apply = [&](auto& service) {
-    auto b = service.behaviour("");
-    if (only_unset && b.view_seconds > 0) return;
-    b.view_seconds = seconds;
-    service.set_default_behaviour(b);
-  };
-  apply(platform::AdMediation::of(e));
-  apply(platform::AdNetwork::of(e));
-  apply(platform::SecondaryAdNetwork::of(e));
-}
 
 void print_no_display(const std::string& why) {
   fmt::print("minigolf play: no display to open a window on ({}); the game runs headless with `minigolf demo`\n", why);
@@ -366,8 +345,6 @@ int run_play(const Options& options, const PlayArgs& args) {
     fmt::print("minigolf play: {}\n", why);
     return 2;
   }
-  if (args.ad_seconds) set_ad_seconds(session->engine(), *args.ad_seconds, false);
-  else if (!scripted) set_ad_seconds(session->engine(), kWindowAdSeconds, true);
   if (args.offline) session->set_network(false);
   if (const sc::Step st = session->launch(); !st) {
     fmt::print("minigolf play: cannot open the first scene: {}\n", st.error);
@@ -427,11 +404,6 @@ void add_play_command(CLI::App& app, Options& options) {
                 "game; --stats takes its figures")
       ->excludes(shot)
       ->excludes("--scenario");
-  cmd->add_option("--ad-seconds", args->ad_seconds,
-                  fmt::format("How long each full-screen ad runs before it counts as watched (default {} s in a "
-                              "played window; a scripted run keeps the services' own)",
-                              kWindowAdSeconds))
-      ->check(CLI::Range(0.0, 600.0));
   cmd->add_flag("--verbose", args->verbose, "Print the game's log while it runs");
   cmd->callback([&options, args] { options.exit_code = run_play(options, *args); });
 }
