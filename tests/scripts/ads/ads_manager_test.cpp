@@ -136,4 +136,20 @@ TEST(AdsManagerLife, ReportsFromAnotherThreadAreHandledOnTheMainThread) {
   EXPECT_EQ(s.on_screen(), "app open");
 }
 
+// A player cannot reach the game through an advertisement; the session's taps wait for it too.
+TEST(AdsManagerLife, NothingUnderAFullScreenAdvertisementCanBeTapped) {
+  AdsSession s;
+  s.play(1);  // past the first level's tutorial
+  s.run_to(10.5);
+  constexpr const char* kButton = "UIManager.pasuebtn()";
+  ASSERT_TRUE(s.can_tap(kButton));
+  s.ads().ShowInterstitial();
+  ASSERT_EQ(s.on_screen(), "interstitial");
+  EXPECT_FALSE(s.can_tap(kButton));
+  const test_support::Step tap = s.tap(kButton);
+  EXPECT_NE(tap.error.find("an advertisement (interstitial) covers the screen"), std::string::npos) << tap.error;
+  s.close_ad();
+  EXPECT_TRUE(done(s.tap(kButton)));
+}
+
 }  // namespace
