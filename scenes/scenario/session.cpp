@@ -88,6 +88,7 @@ Session::Session(SessionOptions options) : runtime_(std::make_unique<platform::H
 
 void Session::start_up(const SessionOptions& options) {
   temporary_ = options.data_dir.empty();
+  wait_out_ads_ = options.wait_out_ads;
   data_dir_ = temporary_ ? make_temporary_dir() : options.data_dir;
   if (!temporary_) {
     std::error_code ec;
@@ -179,7 +180,19 @@ void Session::set_network(bool reachable) { network_.set_reachable(reachable); }
 
 // ---------------------------------------------------------------- scenes
 
+Step Session::wait_out_ad() {
+  if (!wait_out_ads_) return Step::done();
+  const auto* screen = engine().system<platform::AdScreen>();
+  // One that waits for a close control (the window's) is the player's to close.
+  if (!screen || !screen->showing() || !screen->auto_close) return Step::done();
+  const auto ad = *screen->showing();
+  const double timeout = screen->remaining() + kDefaultTimeout;
+  if (runtime_->run_until([screen] { return !screen->showing(); }, timeout)) return Step::done();
+  return Step::fail(fmt::format("the {} {} ad stayed on screen for {} s", ad.service, ad.format, timeout));
+}
+
 Step Session::launch() {
+  if (Step s = wait_out_ad(); !s) return s;
   const auto& list = engine().build_list();
   if (list.empty() || !list.front().build)
     return Step::fail(fmt::format("launch: not available yet: the first scene{} has no builder",
@@ -276,6 +289,7 @@ Step Session::wait_rest(double timeout) {
 // ---------------------------------------------------------------- hands
 
 Step Session::click(std::string_view binding) {
+  if (Step s = wait_out_ad(); !s) return s;
   std::string why;
   if (!platform::press_button_by_binding(engine(), binding, &why)) return Step::fail(why);
   settle();
@@ -328,6 +342,7 @@ std::optional<platform::Vec2> Session::tap_point(std::string_view binding) const
 
 Step Session::tap(std::string_view binding) {
   if (pointer_down_) return Step::fail("tap while the pointer is already down (release first)");
+  if (Step s = wait_out_ad(); !s) return s;
   platform::Vec2 centre;
   std::string why;
   platform::Button* b = tap_target(binding, centre, why);
@@ -394,6 +409,7 @@ Step Session::pointer_release() {
 
 Step Session::press(platform::Vec2 at) {
   if (pointer_down_) return Step::fail("press while the pointer is already down (release first)");
+  if (Step s = wait_out_ad(); !s) return s;
   Step s = pointer_press(at);
   if (s) settle();
   return s;
@@ -412,6 +428,7 @@ Step Session::release() {
 }
 
 Step Session::type(std::string_view object, std::string_view text) {
+  if (Step s = wait_out_ad(); !s) return s;
   std::string why;
   platform::Object* o = find(object, &why);
   if (!o) return Step::fail(why);
@@ -426,6 +443,7 @@ Step Session::type(std::string_view object, std::string_view text) {
 }
 
 Step Session::shoot(float heading, float power) {
+  if (Step s = wait_out_ad(); !s) return s;
   game::BallControl* b = ball();
   if (!b) return Step::fail("no ball in the scene");
   if (const auto st = status(); st != game::GameStatus::Playing)

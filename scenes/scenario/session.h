@@ -57,6 +57,9 @@ struct SessionOptions {
   // No file: the services keep their own steady defaults (every ad load fills at once, a shown ad
   // closes a frame later, fetches answer at the next frame), for tests about something else.
   bool steady_services = false;
+  // The player's hands (launch, click, tap, shoot, press, type) first wait for a full-screen ad
+  // that closes by itself to leave the screen, as a player waits out an ad covering the game.
+  bool wait_out_ads = true;
 };
 
 class Session {
@@ -166,6 +169,8 @@ class Session {
  private:
   void start_up(const SessionOptions& options);
   void shut_down();
+  // Frames until no self-closing full-screen ad is on screen (at once when none is).
+  Step wait_out_ad();
   // The usable button bound to the text that is on top at its centre, with that point; else null
   // and why not.
   platform::Button* tap_target(std::string_view binding, platform::Vec2& centre, std::string& why) const;
@@ -189,6 +194,7 @@ class Session {
   platform::Network* previous_network_ = nullptr;
   bool network_installed_ = false;
   bool pointer_down_ = false;
+  bool wait_out_ads_ = true;
 };
 
 }  // namespace scenes::scenario

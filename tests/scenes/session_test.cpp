@@ -1,4 +1,5 @@
 #include "platform/services/ad_mediation.h"
+#include "platform/services/ad_screen.h"
 #include "platform/services/attribution.h"
 #include "platform/services/crash_reporting.h"
 #include "platform/services/remote_settings.h"
@@ -120,6 +121,34 @@ TEST(SessionServices, ANamedFileReplacesTheShippedOneAndABadOneStopsTheSession) 
   GameSession steady;
   EXPECT_DOUBLE_EQ(platform::AdMediation::of(steady.engine()).behaviour("u").load_latency, 0);
   EXPECT_DOUBLE_EQ(platform::RemoteSettings::of(steady.engine()).latency, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An ad covering the game is waited out before the player's next action; the harness's steady
+// sessions act at once.
+TEST(SessionServices, ThePlayersNextActionWaitsForTheAdOnScreenToClose) {
+  for (const bool wait : {true, false}) {
+    SCOPED_TRACE(wait ? "waits" : "acts at once");
+    test_support::SessionOptions o;
+    o.build_list = [](platform::Engine& e) { e.set_build_list({{"only", [](platform::Engine&) {}}}); };
+    o.steady_services = true;
+    o.wait_out_ads = wait;
+    scenes::scenario::Session s(o);
+    platform::ShownAd ad;
+    ad.service = "test";
+    ad.format = "interstitial";
+    ad.seconds = 2;
+    auto& screen = platform::AdScreen::of(s.engine());
+    ASSERT_TRUE(screen.open(ad, {}, {}));
+    const double before = s.runtime().now();
+    ASSERT_TRUE(test_support::done(s.launch()));
+    EXPECT_EQ(screen.showing().has_value(), !wait);
+    EXPECT_EQ(s.runtime().now() - before >= 2, wait);
+    screen.close();
+  }
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ using scenes::scenario::Step;
 class GameSession : public scenes::scenario::Session {
  public:
   // The services keep their steady defaults (every ad fills at once, fetches answer at the next
-  // frame) unless the options name a services file, as a test of the shipped one does.
+  // frame) and the test's actions do not wait for ads to close, unless the options name a
+  // services file, as a test of the shipped one does.
   explicit GameSession(SessionOptions options = {}) : Session(steady_unless_named(std::move(options))) {}
 
   // Runs scenario commands (one a line, as in a .scn file) on this session. Passes when every
@@ -48,7 +49,10 @@ class GameSession : public scenes::scenario::Session {
 
  private:
   static SessionOptions steady_unless_named(SessionOptions options) {
-    if (options.services_file.empty()) options.steady_services = true;
+    if (options.services_file.empty()) {
+      options.steady_services = true;
+      options.wait_out_ads = false;
+    }
     return options;
   }
 };
