@@ -48,8 +48,12 @@ void AdsManager::subscribe(AdFormat format, AdEvent event, MediationHandler hand
       }));
 }
 
+// One retry of a unit waits at a time: every extra load that fails (the reload after a show, a
+// second subscribed set) would otherwise start a chain of its own, and the chains together would
+// try far more often than every 64 seconds.
 void AdsManager::retry_after_backoff(int& counter, const char* load_operation) {
   ++counter;
+  if (is_invoking(load_operation)) return;
   const double seconds = std::pow(2.0, std::min(6, counter));
   invoke(load_operation, seconds);
 }

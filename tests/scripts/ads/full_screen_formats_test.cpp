@@ -58,6 +58,24 @@ TEST(FullScreenFormats, FailedLoadsRetryAfterADoublingWaitCappedAtAMinuteAndAFil
   EXPECT_NEAR(gaps[gaps.size() - 1], 4, 0.05);
 }
 
+// Extra loads that fail (each rewarded show asks for one 4 s later) used to start retry chains of
+// their own, which together tried far more often than the cap.
+TEST(FullScreenFormats, ExtraFailedLoadsDoNotAddRetryChains) {
+  AdsSession s(ads_test::test_settings(), false);
+  s.mediation().fix_all_fill(false);
+  ASSERT_TRUE(done(s.load_scene("first")));
+  s.rt.run_for(130);  // the back-off has reached its cap
+  for (int i = 0; i < 6; ++i) {
+    s.ads().ShowRewardedAds();
+    s.rt.run_for(10);
+  }
+  s.rt.run_for(600);
+  const auto gaps = gaps_between_failures(s, AdFormat::rewarded, s.settings().Rewarded_ID);
+  ASSERT_GE(gaps.size(), 10u);
+  // Over the last ten minutes, one try a minute or so: never two chains side by side.
+  for (std::size_t i = gaps.size() - 9; i < gaps.size(); ++i) EXPECT_NEAR(gaps[i], 64, 0.05) << "gap " << i;
+}
+
 TEST(FullScreenFormats, AClosedOrFailedInterstitialIsLoadedAgainAtOnce) {
   AdsSession s;
   s.run_to(10.5);
