@@ -266,9 +266,10 @@ LevelSelection& build_level_list(Engine& e, Object& canvas, UIManager& ui, int c
     // The choice puts the loading panel up; its going away starts the level's cutscene.
     const std::string start = fmt::format("UIManager.levels({})", i);
     const std::string choose = fmt::format("LevelSelection.Select_level({})", i);
+    const std::string report = fmt::format("events_manager.level_selected_event({})", i);
     select.unlocked_level.emplace_back(
         &ui::button(e, slot, fmt::format("unlocked_level[{}]", number), std::to_string(number), Rect::fill(),
-                    {start, choose})
+                    {start, choose, report})
              .object());
     Object& locked = ui::button(e, slot, fmt::format("locked_level[{}]", number), std::to_string(number),
                                 Rect::fill(), {"LevelSelection.showAlertPanel"}, kGrey)

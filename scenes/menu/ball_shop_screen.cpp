@@ -200,7 +200,8 @@ void build_pedestal(Engine& e, Object& root, BallSelection& shop) {
 
 // A panel with a title and one button per choice, each with a highlight frame behind it.
 std::vector<platform::Ref<Object>> choice_buttons(Engine& e, Object& panel, const char* const* names, int count,
-                                                  const Color* colors, const std::string& binding) {
+                                                  const Color* colors, const std::string& binding,
+                                                  const std::string& report) {
   std::vector<platform::Ref<Object>> frames;
   const float width = 230, gap = 30;
   const float left = -(static_cast<float>(count) * width + static_cast<float>(count - 1) * gap) / 2 + width / 2;
@@ -209,7 +210,7 @@ std::vector<platform::Ref<Object>> choice_buttons(Engine& e, Object& panel, cons
     frames.push_back(&ui::image(e, panel, fmt::format("Outline[{}]", i), Rect::at({0.5f, 0.5f}, at, {width + 14, 174}),
                                 kGold, false).object());
     ui::button(e, panel, fmt::format("{}[{}]", binding, i), names[i], Rect::at({0.5f, 0.5f}, at, {width, 160}),
-               {fmt::format("{}({})", binding, i)}, colors ? colors[i] : kBlue);
+               {fmt::format("{}({})", binding, i), fmt::format("{}({})", report, i)}, colors ? colors[i] : kBlue);
   }
   return frames;
 }
@@ -230,7 +231,8 @@ void build_mode_and_ground(Engine& e, Object& screen, BallSelection& shop) {
   shop.Mode_Panel = &mode_panel;
   platform::Text& mode_title = ui::text(e, mode_panel, "title", "Choose a mode", Rect::at({0.5f, 1}, {0, -90}, {600, 60}), 44);
   mode_title.bold = true;
-  modes.Outline = choice_buttons(e, mode_panel, kModeNames, kModeCount, nullptr, "ModeSelection.ModeSeleect");
+  modes.Outline = choice_buttons(e, mode_panel, kModeNames, kModeCount, nullptr, "ModeSelection.ModeSeleect",
+                                 "events_manager.mode_selection_event");
   modes.bigbanner = &big_banner_holder(e, mode_panel, "bigbanner");
 
   Object& ground_panel = ui::panel(e, spwwwn, "groundpanel", {0, 0, 0, 0}).object();
@@ -238,7 +240,8 @@ void build_mode_and_ground(Engine& e, Object& screen, BallSelection& shop) {
   modes.groundpanel = &ground_panel;
   platform::Text& ground_title = ui::text(e, ground_panel, "title", "Choose a ground", Rect::at({0.5f, 1}, {0, -90}, {600, 60}), 44);
   ground_title.bold = true;
-  choice_buttons(e, ground_panel, kGroundNames, kGroundCount, kGroundColors, "GroundSelection.GroundSeleect");
+  choice_buttons(e, ground_panel, kGroundNames, kGroundCount, kGroundColors, "GroundSelection.GroundSeleect",
+                 "events_manager.ground_selection_event");
   grounds.bigbanner = &big_banner_holder(e, ground_panel, "bigbanner");
 }
 

@@ -38,7 +38,7 @@ TEST(GameMenu, TheFirstLevelOfGroundTwoReportsEnterStartAndLevelUpInOrder) {
   ASSERT_TRUE(done(s.click("UIManager.levels(0)")));
   s.settle();
   EXPECT_EQ(events_since(s, mark),
-            (std::vector<std::string>{"Level_no1", "game_play_enter", "mode_no_2_lvl_no_0_start", kLevelUp + "@0"}));
+            (std::vector<std::string>{"Level_no1", "mode_no_2_lvl_no_0_select", "game_play_enter", "mode_no_2_lvl_no_0_start", kLevelUp + "@0"}));
 }
 
 TEST(GameMenu, ALaterLevelReportsItsIndexAndTheListLogsTheUnlockedCountInstead) {
@@ -50,7 +50,7 @@ TEST(GameMenu, ALaterLevelReportsItsIndexAndTheListLogsTheUnlockedCountInstead) 
   ASSERT_TRUE(done(s.click("UIManager.levels(3)")));
   s.settle();
   EXPECT_EQ(events_since(s, mark),
-            (std::vector<std::string>{"Level_no7", "game_play_enter", "mode_no_1_lvl_no_3_start", kLevelUp + "@3"}));
+            (std::vector<std::string>{"Level_no7", "mode_no_1_lvl_no_3_select", "game_play_enter", "mode_no_1_lvl_no_3_start", kLevelUp + "@3"}));
 }
 
 TEST(GameMenu, WithTheTutorialStillToComeTheStartIsReportedWhenTheHudReturns) {
