@@ -4,6 +4,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "scenes/ads_objects.h"
 #include "scenes/persistent_objects.h"
 #include "scenes/service_objects.h"
 #include "scenes/ui_helpers.h"
@@ -70,6 +71,7 @@ void title(Engine& e, Object& parent, float height) {
 
 void build_first_scene(Engine& e) {
   build_persistent_objects(e);
+  build_ads_objects(e);
   build_service_objects(e);
   Object& canvas = ui::canvas(e, "FirstCanvas");
   shape(e, canvas, "backdrop", Rect::fill(), kNight);

@@ -7,6 +7,7 @@
 #include "platform/desktop/ui_drawer.h"
 #include "platform/device/log.h"
 #include "platform/render/screen.h"
+#include "platform/services/ad_screen.h"
 #include "platform/store/store.h"
 
 #include <algorithm>
@@ -65,6 +66,11 @@ bool FrontEnd::open(const FrontEndOptions& options, std::string* error) {
     if (audio_open_) audio_->attach(engine_);
     else log::warning("desktop: no audio device; the game runs silent");
   }
+  // A player closes full-screen ads with their close control; a scripted run has nobody to press
+  // it, so its ads close themselves once watched, as headless ones do.
+  AdScreen& ads = AdScreen::of(engine_);
+  if (!ads_auto_close_) ads_auto_close_ = ads.auto_close;
+  ads.auto_close = !options.player_input;
   install_render(engine_);
   if (!pass_) pass_ = &engine_.add_system<RenderPass>(this);
   pass_->owner_ = this;
@@ -81,6 +87,10 @@ void FrontEnd::close() {
   if (audio_) audio_->close();
   audio_.reset();
   audio_open_ = false;
+  if (ads_auto_close_) {
+    AdScreen::of(engine_).auto_close = *ads_auto_close_;
+    ads_auto_close_.reset();
+  }
   if (ui_ && ui_ready_) ui_->shutdown();
   ui_.reset();
   ui_ready_ = false;
@@ -125,13 +135,19 @@ bool FrontEnd::pump_events() {
   SDL_Event ev;
   int window_w = 0, window_h = 0;
   SDL_GetWindowSize(window_.window(), &window_w, &window_h);
+  const Uint32 ours = SDL_GetWindowID(window_.window());
   while (SDL_PollEvent(&ev)) {
+    // A window closed earlier may leave its last events (hidden, focus lost) in the queue.
+    if (ev.type == SDL_WINDOWEVENT && ev.window.windowID != ours) continue;
     if (ev.type == SDL_QUIT || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE)) {
       closed_by_player_ = true;
       continue;
     }
-    if (options_.player_input) feed_event(engine_, ev, window_h, window_w, width_, height_);
+    if (!options_.player_input) continue;
+    follow_app_state(engine_, ev);
+    feed_event(engine_, ev, window_h, window_w, width_, height_);
   }
+  if (options_.player_input) release_pointer_under_ad(engine_);
   return !closed_by_player_;
 }
 

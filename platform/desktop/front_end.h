@@ -2,6 +2,10 @@
 // The desktop front end: a window with its GL context, the 3D renderer, the UI drawer, audio and
 // the mouse and keyboard, wrapped round an engine, and the loop that shows its frames.
 //
+// The ad services' banners and full-screen ads are drawn over the game (ad_painter.h); while a
+// full-screen ad shows, the player's pointer reaches only its close control, and the window's focus
+// is the app's foreground (sdl_input.h).
+//
 // Each shown frame: window events go to the game's input -> the driver's unseen work (a script's
 // instant commands) -> the Screen takes the drawable size -> the driver runs the engine frame that
 // is drawn (the 3D pass, then the UI, at the frame's render moment) -> the driver may look at the
@@ -14,6 +18,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform::desktop {
@@ -106,6 +111,7 @@ class FrontEnd {
   bool sleep_pacing_ = false;
   int width_ = 0, height_ = 0;
   int quality_setting_ = -1000;  // none read yet
+  std::optional<bool> ads_auto_close_;  // the AdScreen's own setting while the window has it
 };
 
 }  // namespace platform::desktop

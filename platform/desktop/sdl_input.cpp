@@ -1,9 +1,14 @@
 #include "platform/desktop/sdl_input.h"
 
+#include "platform/desktop/ad_layout.h"
+#include "platform/desktop/ad_painter.h"
 #include "platform/device/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 #include "platform/input/input.h"
+#include "platform/render/screen.h"
+#include "platform/services/ad_network.h"
+#include "platform/services/ad_screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/ui_input.h"
@@ -25,6 +30,36 @@ bool back_button_reachable(const Engine& engine, const Binding& binding) {
   for (const Button* b : engine.find_objects_of_type<Button>())
     if (b->usable() && b->on_click.has_binding(binding) && reachable(engine, *b)) return true;
   return false;
+}
+
+// The ad's turn: a press on the close control closes it; the pointer and keys go no further.
+bool feed_ad_overlay(Engine& engine, const SDL_Event& event, int window_height, int window_width, int drawable_width,
+                     int drawable_height) {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN: {
+      if (event.button.button != SDL_BUTTON_LEFT) return true;
+      const Screen* screen = engine.system<Screen>();
+      const float ww = static_cast<float>(window_width > 0 ? window_width : 0);
+      const float wh = static_cast<float>(window_height);
+      float dw = static_cast<float>(drawable_width > 0 ? drawable_width : window_width);
+      if (dw <= 0 && screen) dw = static_cast<float>(screen->width());
+      const float dh = static_cast<float>(drawable_height > 0 ? drawable_height : window_height);
+      const float x = static_cast<float>(event.button.x) * (ww > 0 ? dw / ww : 1.0f);
+      const float y = static_cast<float>(event.button.y) * (wh > 0 ? dh / wh : 1.0f);
+      if (ad_overlay_layout({dw, dh}).close.contains({x, y})) {
+        log::info("desktop: the player closed the advertisement");
+        AdScreen::of(engine).close();
+      }
+      return true;
+    }
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+    case SDL_TEXTINPUT:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return true;
+    default: return false;
+  }
 }
 
 }  // namespace
@@ -52,6 +87,9 @@ bool press_back(Engine& engine) {
 
 bool feed_event(Engine& engine, const SDL_Event& event, int window_height, int window_width, int drawable_width,
                 int drawable_height) {
+  if (ad_covers_app(engine) &&
+      feed_ad_overlay(engine, event, window_height, window_width, drawable_width, drawable_height))
+    return true;
   auto at = [&](int x, int y) {
     return window_to_screen(static_cast<float>(x), static_cast<float>(y), window_width, window_height, drawable_width,
                             drawable_height);
@@ -109,6 +147,29 @@ bool feed_event(Engine& engine, const SDL_Event& event, int window_height, int w
     default:
       return false;
   }
+}
+
+bool follow_app_state(Engine& engine, const SDL_Event& event) {
+  if (event.type != SDL_WINDOWEVENT) return false;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      AdNetwork::of(engine).set_app_state(AppState::background);
+      return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_RESTORED:
+      AdNetwork::of(engine).set_app_state(AppState::foreground);
+      return true;
+    default: return false;
+  }
+}
+
+bool release_pointer_under_ad(Engine& engine) {
+  if (!ad_covers_app(engine)) return false;
+  Input& in = Input::of(engine);
+  if (!in.fed_pressed()) return false;
+  in.release();
+  return true;
 }
 
 }  // namespace platform::desktop

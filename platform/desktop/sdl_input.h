@@ -31,8 +31,18 @@ Vec2 window_to_screen(float x, float y, int window_width, int window_height, int
 bool press_back(Engine& engine);
 
 // Routes one event; true when it was the engine's business. window_width 0 takes no horizontal
-// scaling (window and drawable the same width).
+// scaling (window and drawable the same width). While a full-screen ad covers the app, the pointer
+// and the keys reach only the ad: a press on its close control closes it, nothing reaches the game.
 bool feed_event(Engine& engine, const SDL_Event& event, int window_height, int window_width = 0,
                 int drawable_width = 0, int drawable_height = 0);
+
+// The window as the app's place on the phone: losing the focus or being minimised sends the app to
+// the background, gaining the focus or being restored brings it back to the foreground (the ad
+// network hears it). True when the event was one of those.
+bool follow_app_state(Engine& engine, const SDL_Event& event);
+
+// A press held when a full-screen ad came up is let go, as the finger's touch ends for the app the
+// ad covers. True when one was.
+bool release_pointer_under_ad(Engine& engine);
 
 }  // namespace platform::desktop

@@ -1,5 +1,6 @@
 #include "platform/desktop/ui_drawer.h"
 
+#include "platform/desktop/ad_painter.h"
 #include "platform/desktop/ui_fonts.h"
 #include "platform/device/log.h"
 #include "platform/engine/engine.h"
@@ -101,18 +102,20 @@ void UiDrawer::draw(Engine& engine, int width, int height, const ScreenNotice* n
     rebuild_fonts(scale);
 
   ImGui::NewFrame();
-  painter_->paint(engine, *ImGui::GetForegroundDrawList(), {static_cast<float>(width), static_cast<float>(height)},
-                  engine.time().unscaled_time());
+  const Vec2 display{static_cast<float>(width), static_cast<float>(height)};
+  // A full-screen ad hides the game's screens; banners go over them.
+  if (!ad_covers_app(engine)) painter_->paint(engine, *ImGui::GetForegroundDrawList(), display, engine.time().unscaled_time());
+  paint_ads(engine, *ImGui::GetForegroundDrawList(), painter_->fonts(), display);
   if (notice)
-    paint_notice(*ImGui::GetForegroundDrawList(), painter_->fonts(),
-                 {static_cast<float>(width), static_cast<float>(height)}, notice->text(),
+    paint_notice(*ImGui::GetForegroundDrawList(), painter_->fonts(), display, notice->text(),
                  notice->opacity(engine.time().unscaled_time()));
   ImGui::Render();
   renderer_->render(*ImGui::GetDrawData(), width, height);
 }
 
 bool UiDrawer::covers_display(const Engine& engine, int width, int height) const {
-  return painter_ && painter_->covers_display(engine, {static_cast<float>(width), static_cast<float>(height)});
+  return painter_ && (ad_covers_app(engine) ||
+                      painter_->covers_display(engine, {static_cast<float>(width), static_cast<float>(height)}));
 }
 
 void UiDrawer::rebuild_fonts(float scale) {

@@ -42,10 +42,11 @@ class UiDrawer {
   bool ready() const { return context_ != nullptr; }
 
   // Each frame after the 3D pass, in the same context; draws over what is there, never clears.
-  // width and height are the drawable's pixels. A notice that is showing goes over everything.
+  // width and height are the drawable's pixels. The ad services' banners go over the UI, a
+  // full-screen ad instead of it, and a notice that is showing over everything.
   void draw(Engine& engine, int width, int height, const ScreenNotice* notice = nullptr);
   void shutdown();
-  // Whether the UI hides the whole drawable (an opaque full-screen panel).
+  // Whether the UI hides the whole drawable (an opaque full-screen panel or a full-screen ad).
   bool covers_display(const Engine& engine, int width, int height) const;
 
   // The canvas scale the UI's fonts were last rasterised for.

@@ -351,6 +351,12 @@ std::string AdMediation::view_position(const std::string& unit_id) const {
   return it == views_.end() ? std::string() : it->second.position;
 }
 
+std::vector<AdMediation::ViewState> AdMediation::views() const {
+  std::vector<ViewState> out;
+  for (const auto& [id, v] : views_) out.push_back({id, v.format, v.position, v.extras, v.loaded, v.shown});
+  return out;
+}
+
 // ---------------------------------------------------------------- reports
 
 int AdMediation::on(AdFormat format, AdEvent event, Listener listener) {

@@ -137,6 +137,16 @@ class AdMediation : public System {
   bool is_view_shown(const std::string& unit_id) const;
   std::string view_extra_parameter(const std::string& unit_id, const std::string& key) const;
   std::string view_position(const std::string& unit_id) const;
+  // The banners and medium rectangles created so far, by unit id (tests, the desktop overlay).
+  struct ViewState {
+    std::string unit_id;
+    AdFormat format = AdFormat::banner;
+    std::string position;
+    std::map<std::string, std::string> extras;
+    bool loaded = false;
+    bool shown = false;
+  };
+  std::vector<ViewState> views() const;
 
   // Listeners of one report kind of one format (initialised: any format). Adding one twice makes
   // it run twice. The id removes it.

@@ -14,6 +14,7 @@
 #include "scenes/menu/coin_display.h"
 #include "scenes/ui_helpers.h"
 #include "scenes/ui_palette.h"
+#include "scripts/ads/BigBannerAdPanel.h"
 #include "scripts/menus/GroundSelection.h"
 #include "scripts/menus/ModeSelection.h"
 #include "scripts/progress/BallSelection.h"
@@ -214,8 +215,10 @@ std::vector<platform::Ref<Object>> choice_buttons(Engine& e, Object& panel, cons
 }
 
 Object& big_banner_holder(Engine& e, Object& parent, std::string name) {
-  // Carries the big-banner advertisement once there is one; nothing of its own to draw.
-  return ui::group(e, parent, std::move(name), Rect::at({0.5f, 0}, {0, 140}, {300, 250}), false);
+  // Carries the ad manager's big banner while shown; nothing of its own to draw.
+  Object& holder = ui::group(e, parent, std::move(name), Rect::at({0.5f, 0}, {0, 140}, {300, 250}), false);
+  holder.add_component<BigBannerAdPanel>().adPosition = platform::BannerPosition::bottom;
+  return holder;
 }
 
 void build_mode_and_ground(Engine& e, Object& screen, BallSelection& shop) {

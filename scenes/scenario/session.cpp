@@ -312,6 +312,12 @@ platform::Button* Session::tap_target(std::string_view binding, platform::Vec2& 
     return nullptr;
   }
   const platform::Engine& e = engine();
+  // A full-screen advertisement covers the whole app until it closes.
+  if (const auto* screen = e.system<platform::AdScreen>(); screen && screen->showing()) {
+    why = fmt::format("no button bound to {} can be tapped: an advertisement ({}) covers the screen", wanted->text(),
+                      screen->showing()->format);
+    return nullptr;
+  }
   std::string covered;
   for (platform::Button* b : e.find_objects_of_type<platform::Button>()) {
     if (!b->usable() || !b->on_click.has_binding(*wanted)) continue;

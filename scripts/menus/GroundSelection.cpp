@@ -5,6 +5,7 @@
 #include "platform/engine/object.h"
 #include "platform/services/analytics.h"
 #include "platform/store/store.h"
+#include "scripts/ads/AdsManager.h"
 #include "scripts/progress/BallSelection.h"
 #include "scripts/sound/soundManager1.h"
 
@@ -20,7 +21,9 @@ GroundSelection::GroundSelection() {
 
 void GroundSelection::on_enable() { invoke(&GroundSelection::delay, kBigBannerSeconds, "delay"); }
 
+// A panel left within the delay must not bring the big banner back over later screens.
 void GroundSelection::on_disable() {
+  cancel_invoke("delay");
   if (bigbanner) bigbanner->set_active(false);
 }
 
@@ -38,6 +41,7 @@ void GroundSelection::GroundSeleect(int g) {
   if (soundManager1::instance) soundManager1::instance->BtnclickSound();
   if (BallSelection::instances && BallSelection::instances->spwwwn) BallSelection::instances->spwwwn->set_active(true);
   engine().load_scene(kGameplaySceneIndex);
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowInterstitial();
   platform::Analytics::of(engine()).log_event("mode_selection_" + std::to_string(g));
   platform::log::warning("mode_selection_enter{}", g);
 }

@@ -5,6 +5,7 @@
 #include "platform/services/analytics.h"
 #include "platform/store/store.h"
 #include "platform/ui/button.h"
+#include "scripts/ads/AdsManager.h"
 #include "scripts/sound/soundManager1.h"
 
 #include <string>
@@ -41,7 +42,7 @@ void LevelSelection::start() {
   temp = platform::Store::of(engine()).get_int("Levels_golf", 0);
   platform::log::info("total_level:{}", temp);
   active_level();
-  // The adaptive banner belongs to the ad manager, which this build does not have yet.
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowAdpBanner();
   platform::Analytics::of(engine()).log_event("level_selection_enter");
   platform::log::info("level_selection_enter");
 }

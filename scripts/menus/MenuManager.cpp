@@ -11,6 +11,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "scripts/ads/AdsManager.h"
 #include "scripts/services/RemoteSettingsInitializer.h"
 #include "scripts/sound/soundManager1.h"
 
@@ -83,11 +84,13 @@ void MenuManager::awake() {
 }
 
 void MenuManager::on_enable() {
-  // The menu's banner is asked of the ad manager, which this build does not have yet.
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowAdpBanner();
 }
 
 void MenuManager::start() {
   if (RemoteSettingsInitializer* remote = RemoteSettingsInitializer::instance.get()) remote->FetchDataAsync();
+  // The ad cooldown is fetched right after the remote settings' own fetch.
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->FetchRemoteforCoolTimer();
   if (platform::Object* tagged = engine().find_with_tag("sound")) s = tagged;
   // The header shows the saved profile from the start, not only after the profile is confirmed.
   characterCheck();
@@ -125,7 +128,7 @@ void MenuManager::click_sound() {
 }
 
 void MenuManager::request_interstitial() {
-  // Interstitials are asked of the ad manager, which this build does not have yet.
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowInterstitial();
 }
 
 void MenuManager::PlayBtnClick() {

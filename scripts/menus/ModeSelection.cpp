@@ -24,7 +24,9 @@ ModeSelection::ModeSelection() {
 
 void ModeSelection::on_enable() { invoke(&ModeSelection::delaybigbanner, kBigBannerSeconds, "delaybigbanner"); }
 
+// A panel left within the delay must not bring the big banner back over later screens.
 void ModeSelection::on_disable() {
+  cancel_invoke("delaybigbanner");
   if (bigbanner) bigbanner->set_active(false);
 }
 

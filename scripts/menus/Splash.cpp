@@ -6,6 +6,7 @@
 #include "platform/engine/object.h"
 #include "platform/services/analytics.h"
 #include "platform/store/store.h"
+#include "scripts/ads/AdsManager.h"
 
 namespace game {
 
@@ -44,8 +45,12 @@ void Splash::Accept_btn_click() {
   platform::log::warning("privacy_ok_clicked");
 }
 
-// The advertising layer is not in the game yet: without an ad manager there is nothing to ask.
-void Splash::Showopenad() {}
+void Splash::Showopenad() {
+  AdsManager* ads = AdsManager::Instance.get();
+  if (!ads) return;
+  ads->ShowAdIfReady();
+  ads->ShowAdpBanner();
+}
 
 platform::Task Splash::splash_wait() {
   loadingpanel->set_active(true);

@@ -5,6 +5,7 @@
 #include "platform/services/analytics.h"
 #include "platform/store/store.h"
 #include "platform/ui/text.h"
+#include "scripts/ads/AdsManager.h"
 #include "scripts/play/BallControl.h"
 #include "scripts/play/CameraFollow.h"
 #include "scripts/play/GameManager.h"
@@ -99,7 +100,7 @@ void LevelManager::LevelFailed() {
   const std::string name = "Level_failed_" + std::to_string(gm.currentLevelIndex);
   platform::Analytics::of(engine()).log_event(name);
   platform::log::info("{}", name);
-  // The interstitial request goes to the ad manager, which this build does not have yet.
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowInterstitial();
 }
 
 void LevelManager::LevelComplete() {
@@ -141,7 +142,7 @@ void LevelManager::spawn() {
 }
 
 void LevelManager::delayAd() {
-  // Asks the ad manager for an interstitial; there is none in this build yet.
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowInterstitial();
 }
 
 }  // namespace game

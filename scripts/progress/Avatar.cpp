@@ -9,6 +9,7 @@
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "scripts/ads/AdsManager.h"
 #include "scripts/services/events_manager.h"
 
 namespace game {
@@ -152,7 +153,7 @@ void Avatar::ContinueAvatar() {
   platform::Store::of(engine()).set_int("open", 1);
   GetName();
   object().set_active(false);
-  // The interstitial request goes to the ad manager, which this build does not have yet.
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowInterstitial();
   if (events_manager* relay = events_manager::instance.get()) relay->Player_profile_event();
 }
 

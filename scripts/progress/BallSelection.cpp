@@ -9,6 +9,7 @@
 #include "platform/ui/raw_image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "scripts/ads/AdsManager.h"
 #include "scripts/menus/MenuManager.h"
 #include "scripts/sound/soundManager1.h"
 
@@ -118,7 +119,11 @@ void BallSelection::start() {
 
 void BallSelection::on_enable() { invoke(&BallSelection::DelayCalling, kBigBannerSeconds, "DelayCalling"); }
 
-void BallSelection::on_disable() { show(BigbannerPanel, false); }
+// A shop left within the delay must not bring the big banner back over later screens.
+void BallSelection::on_disable() {
+  cancel_invoke("DelayCalling");
+  show(BigbannerPanel, false);
+}
 
 void BallSelection::DelayCalling() {
   show(BigbannerPanel, true);
@@ -215,6 +220,7 @@ void BallSelection::SelectCar() {
   currentCar = s;
   show(Mode_Panel, true);
   start_task(equip_after_delay());
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowInterstitial();
 }
 
 platform::Task BallSelection::equip_after_delay() {

@@ -1,6 +1,6 @@
 #include "scripts/progress/RewardManagerMediation.h"
 
-#include "platform/device/log.h"
+#include "scripts/ads/AdsManager.h"
 #include "scripts/progress/reward_grants.h"
 
 namespace game {
@@ -16,8 +16,8 @@ void RewardManagerMediation::awake() { Instance = this; }
 
 void RewardManagerMediation::ShowRewardedAd(int rewardId) {
   currentRewardId = rewardId;
-  // The ad manager arrives with the advertising; until then the id waits for a report.
-  platform::log::info("RewardManagerMediation: reward {} waits, no ad manager to show the video", rewardId);
+  // Without an ad manager the id waits for a report that never comes.
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowRewardedAds();
 }
 
 void RewardManagerMediation::GrantReward() {

@@ -7,6 +7,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "scripts/ads/AdsManager.h"
 #include "scripts/play/CameraFollow.h"
 #include "scripts/play/GameManager.h"
 #include "scripts/play/LevelManager.h"
@@ -205,7 +206,7 @@ void UIManager::button_click() {
 }
 
 void UIManager::request_interstitial() {
-  // Interstitials are asked of the ad manager, which this build does not have yet.
+  if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowInterstitial();
 }
 
 void UIManager::reload_active_scene() { engine().load_scene(engine().active_scene_index()); }
@@ -214,6 +215,8 @@ void UIManager::pasuebtn() {
   button_click();
   GameManager::singleton->gameStatus = GameStatus::pause;
   GameResult();
+  // Asks a second time in the same frame; the cooldown lets at most the first through.
+  request_interstitial();
 }
 
 void UIManager::resumebtn() {

@@ -236,4 +236,41 @@ TEST(BallShop, TheBigBannerHolderShowsAfterTheShopOpens) {
   EXPECT_EQ(platform::log::count_containing("disabled here ", platform::log::Level::warning), 1u);
 }
 
+// The holders' delayed shows used to outlive their screens: left within the delay, a holder came
+// up by itself later, and the big banner with it the moment its screen opened again.
+TEST(BallShop, AScreenLeftWithinTheDelayKeepsItsBigBannerHolderDown) {
+  const struct {
+    const char* screen;
+    const char* holder;
+    double delay;
+  } cases[] = {
+      {"MenuManager.BallSelectionScreen", "BallSelection.BigbannerPanel", 1.5},
+      {"BallSelection.Mode_Panel", "ModeSelection.bigbanner", 1},
+      {"ModeSelection.groundpanel", "GroundSelection.bigbanner", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    ShopSession s;
+    ASSERT_TRUE(s.open());
+    // The mode and ground panels open over the shop's spwwwn.
+    if (platform::Object* over = s.find("BallSelection.spwwwn")) over->set_active(true);
+    platform::Object* screen = s.find(c.screen);
+    ASSERT_TRUE(screen);
+    screen->set_active(true);
+    ASSERT_TRUE(screen->active_in_hierarchy());
+    ASSERT_TRUE(done(s.wait(c.delay / 2)));
+    screen->set_active(false);
+    ASSERT_TRUE(done(s.wait(c.delay + 0.5)));
+    platform::Object* holder = s.find(c.holder);
+    ASSERT_TRUE(holder);
+    EXPECT_FALSE(holder->active_self());
+    // Opened again, it waits its full delay once more.
+    screen->set_active(true);
+    ASSERT_TRUE(done(s.wait(c.delay - 0.2)));
+    EXPECT_FALSE(holder->active_self());
+    ASSERT_TRUE(done(s.wait(0.4)));
+    EXPECT_TRUE(holder->active_self());
+  }
+}
+
 }  // namespace

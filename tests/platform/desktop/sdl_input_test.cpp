@@ -1,5 +1,8 @@
+#include "platform/desktop/ad_layout.h"
 #include "platform/desktop/sdl_input.h"
 #include "platform/device/log.h"
+#include "platform/services/ad_network.h"
+#include "platform/services/ad_screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
@@ -208,4 +211,101 @@ TEST_F(Routing, LosingFocusLetsGoOfAHeldPress) {
   rt.step();
   EXPECT_TRUE(in.get_mouse_button_up(0));
   EXPECT_FALSE(feed_event(e, lost, 720)) << "nothing held any more";
+}
+
+TEST_F(Routing, TheWindowsFocusIsTheAppsPlace) {
+  AdNetwork& network = AdNetwork::of(e);
+  std::vector<AppState> heard;
+  network.on_app_state([&](AppState s) { heard.push_back(s); });
+  const auto window_event = [](SDL_WindowEventID id) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = static_cast<Uint8>(id);
+    return ev;
+  };
+  struct Case {
+    SDL_WindowEventID event;
+    bool ours;
+    AppState after;
+  };
+  const Case cases[] = {
+      {SDL_WINDOWEVENT_FOCUS_LOST, true, AppState::background},
+      {SDL_WINDOWEVENT_FOCUS_GAINED, true, AppState::foreground},
+      {SDL_WINDOWEVENT_MINIMIZED, true, AppState::background},
+      {SDL_WINDOWEVENT_MOVED, false, AppState::background},  // changes nothing
+      {SDL_WINDOWEVENT_RESTORED, true, AppState::foreground},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(follow_app_state(e, window_event(c.event)), c.ours) << int(c.event);
+    EXPECT_EQ(network.app_state(), c.after) << int(c.event);
+    rt.step();
+  }
+  rt.step();
+  EXPECT_EQ(heard, (std::vector<AppState>{AppState::background, AppState::foreground, AppState::background,
+                                          AppState::foreground}))
+      << "the ad network's listeners hear each change";
+  EXPECT_FALSE(follow_app_state(e, mouse_button(SDL_MOUSEBUTTONDOWN, 1, 1)));
+}
+
+// The ad covers the app: the game's buttons and keys are out of reach, and only the ad's close
+// control answers, in the window's units as well as the drawable's.
+TEST_F(Routing, AFullScreenAdTakesThePointerAndOnlyItsCloseControlAnswers) {
+  AdScreen& screen = AdScreen::of(e);
+  screen.auto_close = false;
+  const PixelRect close = ad_overlay_layout({1280, 720}).close;
+  const int pause_x = 1280 - 70, pause_y = 50;  // the pause button's centre
+  struct Case {
+    int window_w, window_h, drawable_w, drawable_h;
+    float scale;  // window units per drawable pixel
+  };
+  for (const Case& c : {Case{0, 720, 0, 0, 1}, Case{640, 360, 1280, 720, 0.5f}}) {
+    std::vector<bool> closed;
+    ASSERT_TRUE(screen.open({"ad mediation", "rewarded", "unit", 5, true}, {}, [&](bool w) { closed.push_back(w); }));
+    rt.step();
+    const auto at = [&](Uint32 type, Vec2 p) {
+      return feed_event(e, mouse_button(type, static_cast<int>(p.x * c.scale), static_cast<int>(p.y * c.scale)),
+                        c.window_h, c.window_w, c.drawable_w, c.drawable_h);
+    };
+    EXPECT_TRUE(at(SDL_MOUSEBUTTONDOWN, Vec2(640, 360)));
+    rt.step();
+    EXPECT_TRUE(at(SDL_MOUSEBUTTONUP, Vec2(640, 360)));
+    EXPECT_TRUE(feed_event(e, key(SDLK_ESCAPE), c.window_h, c.window_w, c.drawable_w, c.drawable_h));
+    rt.step();
+    EXPECT_TRUE(manager->calls.empty()) << "nothing reached the game";
+    EXPECT_FALSE(Input::of(e).get_mouse_button(0));
+    EXPECT_FALSE(pausepanel->active_self());
+    ASSERT_TRUE(screen.showing()) << "a press beside the close control leaves the ad up";
+
+    // the close control lies over the game's pause button: the press closes the ad and no more
+    ASSERT_TRUE(close.contains(Vec2(pause_x, pause_y)));
+    EXPECT_TRUE(at(SDL_MOUSEBUTTONDOWN, Vec2(pause_x, pause_y)));
+    EXPECT_FALSE(screen.showing());
+    EXPECT_EQ(closed, std::vector<bool>{false}) << "closed early: not watched";
+    rt.step();
+    at(SDL_MOUSEBUTTONUP, Vec2(pause_x, pause_y));
+    rt.step();
+    EXPECT_TRUE(manager->calls.empty()) << "the press that closed the ad did not pause";
+  }
+
+  // once it is gone the game has the pointer again
+  feed_event(e, mouse_button(SDL_MOUSEBUTTONDOWN, pause_x, pause_y), 720);
+  rt.step();
+  feed_event(e, mouse_button(SDL_MOUSEBUTTONUP, pause_x, pause_y), 720);
+  rt.step();
+  EXPECT_EQ(manager->calls, std::vector<std::string>{"pasuebtn"});
+}
+
+TEST_F(Routing, APressHeldWhenAnAdComesUpIsLetGo) {
+  Input& in = Input::of(e);
+  feed_event(e, mouse_button(SDL_MOUSEBUTTONDOWN, 300, 300), 720);
+  rt.step();
+  EXPECT_FALSE(release_pointer_under_ad(e)) << "no ad: the press stays";
+  EXPECT_TRUE(in.get_mouse_button(0));
+
+  AdScreen::of(e).auto_close = false;
+  ASSERT_TRUE(AdScreen::of(e).open({"ad network", "app open", "unit", 2, false}, {}, {}));
+  EXPECT_TRUE(release_pointer_under_ad(e));
+  rt.step();
+  EXPECT_TRUE(in.get_mouse_button_up(0));
+  EXPECT_FALSE(release_pointer_under_ad(e)) << "once";
 }

@@ -167,7 +167,9 @@ TEST(RemoteFetch, EveryMainMenuStartFetchesAndWithoutTheInitializerNoneDoes) {
     ASSERT_TRUE(done(s.load_scene("main menu")));
     ASSERT_TRUE(done(s.wait(0.1)));
     EXPECT_EQ(s.log_count("Fetching data..."), 2u);
-    EXPECT_EQ(s.remote_settings().network_fetches(), 2);
+    // The ad manager's cooldown fetch follows each: over the network the first time, from the
+    // fresh cache the second.
+    EXPECT_EQ(s.remote_settings().network_fetches(), 3);
   }
   {
     GameSession s;
