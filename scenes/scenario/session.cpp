@@ -302,10 +302,6 @@ Step Session::click(std::string_view binding) {
 }
 
 platform::Button* Session::tap_target(std::string_view binding, platform::Vec2& centre, std::string& why) const {
-  if (const platform::AdScreen* screen = covering_ad()) {
-    why = fmt::format("the {} {} ad covers the screen", screen->showing()->service, screen->showing()->format);
-    return nullptr;
-  }
   const auto wanted = platform::parse_binding(binding, &why);
   if (!wanted) {
     why = fmt::format("'{}' is not a binding: {}", binding, why);

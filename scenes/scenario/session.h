@@ -60,7 +60,6 @@ struct SessionOptions {
   bool steady_services = false;
   // The player's hands (launch, click, tap, shoot, press, type) first wait for a full-screen ad
   // that closes by itself to leave the screen, as a player waits out an ad covering the game.
-  // Meanwhile no button can be tapped (can_tap, tap_point).
   bool wait_out_ads = true;
 };
 
@@ -136,7 +135,7 @@ class Session {
   // The same through the pointer, as a finger would: down and up on the centre of the usable
   // button bound to the text, which must be the control on top there.
   Step tap(std::string_view binding);
-  // Whether tap would find the button on top at its centre (not while an ad covers the screen).
+  // Whether tap would find the button on top at its centre (never under a full-screen ad).
   bool can_tap(std::string_view binding) const;
   // Where tap would press, or nothing when it would find no button.
   std::optional<platform::Vec2> tap_point(std::string_view binding) const;
@@ -171,7 +170,7 @@ class Session {
  private:
   void start_up(const SessionOptions& options);
   void shut_down();
-  // The self-closing full-screen ad on screen, which no finger gets past; null when none covers it.
+  // The full-screen ad on screen that the player waits out (it closes by itself); null when none.
   const platform::AdScreen* covering_ad() const;
   // Frames until no self-closing full-screen ad is on screen (at once when none is).
   Step wait_out_ad();

@@ -157,8 +157,9 @@ TEST(SessionServices, ThePlayersNextActionWaitsForTheAdOnScreenToClose) {
     screen.close();
     EXPECT_TRUE(s.can_tap("Nobody.go()"));
     ASSERT_TRUE(screen.open(ad, {}, {}));
-    EXPECT_EQ(s.can_tap("Nobody.go()"), !wait);  // no finger gets past a covering ad
-    ASSERT_TRUE(test_support::done(s.tap("Nobody.go()")));
+    EXPECT_FALSE(s.can_tap("Nobody.go()"));  // no finger gets past the ad
+    const test_support::Step tapped = s.tap("Nobody.go()");
+    EXPECT_EQ(tapped.ok(), wait) << tapped.error;  // waited out, or refused under the ad
     EXPECT_EQ(screen.showing().has_value(), !wait);
     screen.close();
   }
