@@ -331,7 +331,7 @@ void SecondaryAdNetwork::show(const std::string& placement, SecondaryAdsListener
 
 void SecondaryAdNetwork::show_banner(const std::string& placement) {
   impl_->banner = placement;
-  log::info("secondary ad network: banner {} shown", placement);
+  log::info("secondary ad network: banner {} shown", AdMediation::masked(placement));
 }
 
 void SecondaryAdNetwork::hide_banner() { impl_->banner.clear(); }

@@ -180,11 +180,16 @@ void Session::set_network(bool reachable) { network_.set_reachable(reachable); }
 
 // ---------------------------------------------------------------- scenes
 
-Step Session::wait_out_ad() {
-  if (!wait_out_ads_) return Step::done();
+const platform::AdScreen* Session::covering_ad() const {
+  if (!wait_out_ads_) return nullptr;
   const auto* screen = engine().system<platform::AdScreen>();
   // One that waits for a close control (the window's) is the player's to close.
-  if (!screen || !screen->showing() || !screen->auto_close) return Step::done();
+  return screen && screen->showing() && screen->auto_close ? screen : nullptr;
+}
+
+Step Session::wait_out_ad() {
+  const platform::AdScreen* screen = covering_ad();
+  if (!screen) return Step::done();
   const auto ad = *screen->showing();
   const double timeout = screen->remaining() + kDefaultTimeout;
   if (runtime_->run_until([screen] { return !screen->showing(); }, timeout)) return Step::done();

@@ -30,6 +30,7 @@ namespace game {
 class BallControl;
 }
 namespace platform {
+class AdScreen;
 class Button;
 }
 
@@ -134,7 +135,7 @@ class Session {
   // The same through the pointer, as a finger would: down and up on the centre of the usable
   // button bound to the text, which must be the control on top there.
   Step tap(std::string_view binding);
-  // Whether tap would find the button on top at its centre.
+  // Whether tap would find the button on top at its centre (never under a full-screen ad).
   bool can_tap(std::string_view binding) const;
   // Where tap would press, or nothing when it would find no button.
   std::optional<platform::Vec2> tap_point(std::string_view binding) const;
@@ -169,6 +170,8 @@ class Session {
  private:
   void start_up(const SessionOptions& options);
   void shut_down();
+  // The full-screen ad on screen that the player waits out (it closes by itself); null when none.
+  const platform::AdScreen* covering_ad() const;
   // Frames until no self-closing full-screen ad is on screen (at once when none is).
   Step wait_out_ad();
   // The usable button bound to the text that is on top at its centre, with that point; else null

@@ -4,6 +4,7 @@
 #include "platform/services/crash_reporting.h"
 #include "platform/services/remote_settings.h"
 #include "platform/store/store.h"
+#include "scenes/ui_helpers.h"
 #include "tests/platform/store/temp_dir.h"
 #include "tests/support/game_session.h"
 
@@ -133,7 +134,13 @@ TEST(SessionServices, ThePlayersNextActionWaitsForTheAdOnScreenToClose) {
   for (const bool wait : {true, false}) {
     SCOPED_TRACE(wait ? "waits" : "acts at once");
     test_support::SessionOptions o;
-    o.build_list = [](platform::Engine& e) { e.set_build_list({{"only", [](platform::Engine&) {}}}); };
+    o.build_list = [](platform::Engine& e) {
+      e.set_build_list({{"only", [](platform::Engine& en) {
+                           platform::Object& canvas = game::ui::canvas(en, "Canvas");
+                           game::ui::button(en, canvas, "go", "Go", game::ui::Rect::at({0.5f, 0.5f}, {0, 0}, {200, 80}),
+                                            {"Nobody.go()"});
+                         }}});
+    };
     o.steady_services = true;
     o.wait_out_ads = wait;
     scenes::scenario::Session s(o);
@@ -147,6 +154,13 @@ TEST(SessionServices, ThePlayersNextActionWaitsForTheAdOnScreenToClose) {
     ASSERT_TRUE(test_support::done(s.launch()));
     EXPECT_EQ(screen.showing().has_value(), !wait);
     EXPECT_EQ(s.runtime().now() - before >= 2, wait);
+    screen.close();
+    EXPECT_TRUE(s.can_tap("Nobody.go()"));
+    ASSERT_TRUE(screen.open(ad, {}, {}));
+    EXPECT_FALSE(s.can_tap("Nobody.go()"));  // no finger gets past the ad
+    const test_support::Step tapped = s.tap("Nobody.go()");
+    EXPECT_EQ(tapped.ok(), wait) << tapped.error;  // waited out, or refused under the ad
+    EXPECT_EQ(screen.showing().has_value(), !wait);
     screen.close();
   }
 }

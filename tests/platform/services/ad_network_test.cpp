@@ -134,6 +134,8 @@ TEST_F(Network, ARefreshReportsANewLoadAndAViewHiddenOnThatReportIsNotPaid) {
     EXPECT_EQ(static_cast<std::size_t>(paid), c.paid_after_refresh);
     fresh.run_for(2.0);
     EXPECT_EQ(responses.size(), 4u);  // it goes on refreshing, shown or not
+    fresh.step(2);
+    EXPECT_EQ(n.pending_reports(), 0u);  // the refresh timer is no report owed
   }
 }
 

@@ -255,3 +255,21 @@ TEST(SecondaryAdNetworkService, BehaviourComesFromSettingsCheckedFieldByField) {
     EXPECT_DOUBLE_EQ(net.behaviour("x").fill_rate, 0.9);
   }
 }
+
+TEST(SecondaryAdNetworkService, TwoEnginesShareNothing) {
+  HeadlessRuntime first, second;
+  SecondaryAdNetwork& a = SecondaryAdNetwork::of(first.engine());
+  SecondaryAdNetwork& b = SecondaryAdNetwork::of(second.engine());
+  EXPECT_NE(&a, &b);
+  Recorder heard_by_b(second);
+  a.initialise("1234567", false, nullptr);
+  a.show_banner("Banner_Android");
+  b.load("Rewarded_Android", &heard_by_b);
+  first.step();
+  second.step(3);
+  EXPECT_TRUE(a.is_initialised());
+  EXPECT_FALSE(b.is_initialised());
+  EXPECT_TRUE(heard_by_b.heard.empty());  // b's load still waits for b's own initialisation
+  EXPECT_EQ(b.banner_shown(), "");
+  EXPECT_EQ(b.game_id(), "");
+}
