@@ -212,7 +212,8 @@ void AdMediation::load(AdFormat format, const std::string& unit_id) {
     return;
   }
   u.loading = true;
-  if (u.ready || decide_fill(b)) {
+  const bool online = device_online();
+  if (u.ready || (online && decide_fill(b))) {
     // An ad already held is reported again rather than fetched anew.
     const double due = u.ready ? now : now + b.load_latency;
     queue(report(AdEvent::loaded, format, unit_id, b), due, 1, [this, k] {
@@ -222,8 +223,8 @@ void AdMediation::load(AdFormat format, const std::string& unit_id) {
   } else {
     AdReport r = report(AdEvent::load_failed, format, unit_id, b);
     r.network_name.clear();
-    r.error_code = kErrorNoFill;
-    r.error_message = "no fill";
+    r.error_code = online ? kErrorNoFill : kErrorNoNetwork;
+    r.error_message = online ? "no fill" : "no network connection";
     queue(std::move(r), now + b.load_latency, 1, [this, k] { units_[k].loading = false; });
   }
 }
@@ -296,7 +297,8 @@ void AdMediation::start_view_load(const std::string& unit_id) {
   const double now = engine_.time().unscaled_time();
   const AdUnitBehaviour& b = behaviour(unit_id);
   const AdFormat format = views_[unit_id].format;
-  if (initialised_ && decide_fill(b)) {
+  const bool online = device_online();
+  if (initialised_ && online && decide_fill(b)) {
     queue(report(AdEvent::loaded, format, unit_id, b), now + b.load_latency, 1, [this, unit_id] {
       auto it = views_.find(unit_id);
       if (it == views_.end()) return;
@@ -306,8 +308,8 @@ void AdMediation::start_view_load(const std::string& unit_id) {
   } else {
     AdReport r = report(AdEvent::load_failed, format, unit_id, b);
     r.network_name.clear();
-    r.error_code = initialised_ ? kErrorNoFill : kErrorNotInitialised;
-    r.error_message = initialised_ ? "no fill" : "the service is not initialised";
+    r.error_code = !initialised_ ? kErrorNotInitialised : online ? kErrorNoFill : kErrorNoNetwork;
+    r.error_message = !initialised_ ? "the service is not initialised" : online ? "no fill" : "no network connection";
     queue(std::move(r), initialised_ ? now + b.load_latency : now);
   }
 }

@@ -75,6 +75,7 @@ class AdMediation : public System {
   static constexpr int kErrorNotInitialised = -5601;
   static constexpr int kErrorAdNotReady = -24;
   static constexpr int kErrorDisplayFailed = -23;
+  static constexpr int kErrorNoNetwork = -1009;
 
   using Listener = std::function<void(const AdReport&)>;
 

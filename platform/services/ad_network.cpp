@@ -205,7 +205,8 @@ void AdNetwork::Impl::load_view(int id) {
   const AdNetworkBehaviour& b = behaviour(v->unit_id);
   v->loading = true;
   const double due = now() + b.load_latency;
-  if (random.fill(b.fill, b.fill_rate)) {
+  const bool online = device_online();
+  if (online && random.fill(b.fill, b.fill_rate)) {
     queue("loaded", Target::view, id, due, [this, id, response = b.response] {
       View* v = view(id);
       v->loading = false;
@@ -220,13 +221,13 @@ void AdNetwork::Impl::load_view(int id) {
       if (View* after = view(id); after && after->shown) pay_view(id);
     });
   } else {
-    queue("load failed", Target::view, id, due, [this, id] {
+    queue("load failed", Target::view, id, due, [this, id, online] {
       View* v = view(id);
       v->loading = false;
       schedule_refresh(id);  // a banner goes on trying at its refresh rate
       if (v->listeners.load_failed) {
         auto failed = v->listeners.load_failed;
-        failed({kErrorNoFill, "No fill."});
+        failed(online ? AdNetworkError{kErrorNoFill, "No fill."} : AdNetworkError{kErrorNetwork, "Network error."});
       }
     });
   }
@@ -354,9 +355,10 @@ void AdNetwork::load_full_screen(const std::string& unit_id, bool rewarded, Load
   }
   const AdNetworkBehaviour& b = impl_->behaviour(unit_id);
   const double due = impl_->now() + b.load_latency;
-  if (!impl_->random.fill(b.fill, b.fill_rate)) {
-    impl_->queue("load failed", Target::none, 0, due, [done = std::move(done)] {
-      const AdNetworkError error{kErrorNoFill, "No fill."};
+  const bool online = device_online();
+  if (!online || !impl_->random.fill(b.fill, b.fill_rate)) {
+    impl_->queue("load failed", Target::none, 0, due, [online, done = std::move(done)] {
+      const AdNetworkError error = online ? AdNetworkError{kErrorNoFill, "No fill."} : AdNetworkError{kErrorNetwork, "Network error."};
       if (done) done(nullptr, &error);
     });
     return;

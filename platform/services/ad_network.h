@@ -139,6 +139,7 @@ class FullScreenAd {
 class AdNetwork : public System {
  public:
   static constexpr int kErrorNoFill = 3;
+  static constexpr int kErrorNetwork = 2;
   static constexpr int kErrorNotInitialised = 1;
   static constexpr int kErrorAlreadyUsed = 19;
   static constexpr int kErrorShowFailed = 20;

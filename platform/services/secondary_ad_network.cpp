@@ -167,14 +167,17 @@ struct SecondaryAdNetwork::Impl {
 void SecondaryAdNetwork::Impl::start_load(const std::string& placement, SecondaryAdsListener* listener) {
   const SecondaryPlacementBehaviour& b = behaviour(placement);
   const double due = now() + b.load_latency;
-  if (random.fill(b.fill, b.fill_rate)) {
+  const bool online = device_online();
+  if (online && random.fill(b.fill, b.fill_rate)) {
     queue(listener, due, [this, placement](SecondaryAdsListener* l) {
       loaded[placement] = true;
       if (l) l->OnSecondaryAdsAdLoaded(placement);
     });
   } else {
-    queue(listener, due, [placement](SecondaryAdsListener* l) {
-      if (l) l->OnSecondaryAdsFailedToLoad(placement, SecondaryLoadError::no_fill, "No fill for placement " + placement);
+    queue(listener, due, [placement, online](SecondaryAdsListener* l) {
+      if (!l) return;
+      if (online) l->OnSecondaryAdsFailedToLoad(placement, SecondaryLoadError::no_fill, "No fill for placement " + placement);
+      else l->OnSecondaryAdsFailedToLoad(placement, SecondaryLoadError::internal_error, "No network connection");
     });
   }
 }

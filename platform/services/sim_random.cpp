@@ -1,5 +1,7 @@
 #include "platform/services/sim_random.h"
 
+#include "platform/device/network.h"
+
 namespace platform {
 
 double SimRandom::next01() {
@@ -14,5 +16,7 @@ bool SimRandom::fill(const std::optional<bool>& fixed, double fill_rate) {
   if (fixed) return *fixed;
   return next01() < fill_rate;
 }
+
+bool device_online() { return network_reachability() == NetworkReachability::reachable; }
 
 }  // namespace platform

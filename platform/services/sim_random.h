@@ -21,4 +21,7 @@ class SimRandom {
   std::uint64_t state_;
 };
 
+// Whether a load can reach the advertisers: not while the device is offline.
+bool device_online();
+
 }  // namespace platform
