@@ -35,7 +35,7 @@ json read_json_file(const std::filesystem::path& path) {
 json parse_json_text(std::string_view text, const std::string& file) {
   try {
     return json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // syntax, and numbers past a double (out_of_range)
     throw AssetError(fmt::format("{}: not valid JSON ({})", file, e.what()));
   }
 }

@@ -98,12 +98,15 @@ TEST(LevelFile, AMissingOrMalformedFileIsRefusedWithItsPath) {
   std::filesystem::create_directories(dir);
   EXPECT_THROW(scenes::read_level_file(dir / "absent.json"), scenes::AssetError);
   const auto bad = dir / "bad.json";
-  { std::ofstream(bad) << "{\"shotCount\": 3,"; }
-  try {
-    scenes::read_level_file(bad);
-    ADD_FAILURE() << "accepted";
-  } catch (const scenes::AssetError& e) {
-    EXPECT_NE(std::string(e.what()).find("bad.json: not valid JSON"), std::string::npos) << e.what();
+  // Cut short, and a number past what a double holds.
+  for (const char* text : {"{\"shotCount\": 3,", "{\"shotCount\": 1e400}"}) {
+    { std::ofstream(bad) << text; }
+    try {
+      scenes::read_level_file(bad);
+      ADD_FAILURE() << text << ": accepted";
+    } catch (const scenes::AssetError& e) {
+      EXPECT_NE(std::string(e.what()).find("bad.json: not valid JSON"), std::string::npos) << e.what();
+    }
   }
   std::filesystem::remove_all(dir);
 }
