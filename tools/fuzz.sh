@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset (clang, libFuzzer) and runs every target of tests/fuzz for SECONDS each
-# (default 60) on a copy of its seed corpus, FUZZ_JOBS targets at a time (default 4). Prints a line
-# per target: runs, coverage (cov: and ft: from libFuzzer's final stats) and crashes found; a crash
-# leaves its input and log under build/fuzz/findings/TARGET/. Exits non-zero when any target crashed.
+# (default 60) on a copy of its seed corpus, with tests/fuzz/dict/TARGET.dict when there is one,
+# FUZZ_JOBS targets at a time (default 4). Prints a line per target: runs, coverage (cov: and ft:
+# from libFuzzer's final stats) and crashes found; a crash leaves its input and log under
+# build/fuzz/findings/TARGET/. Exits non-zero when any target crashed.
 #
 #   tools/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
@@ -48,11 +49,13 @@ run_target() {
   local corpus="$work/corpus/$name" found="$work/found/$name/" log="$work/$name.log"
   mkdir -p "$corpus" "$found"
   cp -r "tests/fuzz/corpus/$name/." "$corpus/"
+  local dict=()
+  [ -f "tests/fuzz/dict/$name.dict" ] && dict=(-dict="tests/fuzz/dict/$name.dict")
   local tmp="${TMPDIR:-/tmp}"
   [ "$name" = saved_state ] && tmp="$store_tmp"
   TMPDIR="$tmp" ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     "$bin" -max_total_time="$seconds" -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$found" "$corpus" >"$log" 2>&1 || true
+    -print_final_stats=1 "${dict[@]}" -artifact_prefix="$found" "$corpus" >"$log" 2>&1 || true
 }
 
 running=0
