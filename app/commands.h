@@ -8,6 +8,7 @@ namespace app {
 
 struct Options {
   std::string data_dir;  // empty: the user's data folder
+  std::string services_file;  // empty: the shipped assets/services.json
   int exit_code = 0;
   std::filesystem::path resolved_data_dir() const;
 };

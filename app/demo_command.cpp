@@ -26,6 +26,7 @@ int run_demo(const Options& options) {
   sc::SessionOptions session_options;
   // The demo starts from a fresh installation unless told to use a saved state.
   session_options.data_dir = options.data_dir;
+  session_options.services_file = options.services_file;
   int code = 1;
   try {
     sc::Session session(session_options);

@@ -18,6 +18,7 @@ int run_headless(const Options& options, double seconds) {
   sc::SessionOptions session_options;
   // A fresh temporary saved state unless --data-dir names one.
   session_options.data_dir = options.data_dir;
+  session_options.services_file = options.services_file;
   try {
     sc::Session session(session_options);
     if (sc::Step s = session.launch(); !s) {

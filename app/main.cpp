@@ -9,13 +9,18 @@ int main(int argc, char** argv) {
   // Set before the subcommands are made, which copy both: each hands an option it does not know
   // (--data-dir) back here, and its help says so.
   app.fallthrough();
-  app.footer("--data-dir DIR goes before or after the subcommand, once.");
+  app.footer("--data-dir DIR and --services FILE.json go before or after the subcommand, once each.");
   app::Options options;
   app.add_option("--data-dir", options.data_dir,
                  "Folder of the saved state (default: the user's data folder; for run and demo a fresh "
                  "temporary one)")
       ->type_name("DIR")
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);  // before and after: refused, neither wins
+  app.add_option("--services", options.services_file,
+                 "Settings of the simulated ad, analytics and remote-settings services (default: "
+                 "assets/services.json); a bad file is refused")
+      ->type_name("FILE.json")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
 
   app::add_headless_command(app, options);
   app::add_prefs_command(app, options);

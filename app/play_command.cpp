@@ -319,6 +319,7 @@ int run_play(const Options& options, const PlayArgs& args) {
   sc::SessionOptions session_options;
   if (!args.fresh)
     session_options.data_dir = options.resolved_data_dir();
+  session_options.services_file = options.services_file;
   std::unique_ptr<sc::Session> session;
   try {
     session = std::make_unique<sc::Session>(session_options);

@@ -44,6 +44,7 @@ int run_scenario(const Options& options, const std::string& file, const std::str
   sc::SessionOptions session_options;
   // A fresh temporary saved state unless --data-dir keeps one.
   session_options.data_dir = options.data_dir;
+  session_options.services_file = options.services_file;
   std::unique_ptr<sc::Session> session;
   try {
     session = std::make_unique<sc::Session>(session_options);

@@ -15,6 +15,7 @@
 #include "scenes/menu/coin_display.h"
 #include "scenes/ui_helpers.h"
 #include "scenes/ui_palette.h"
+#include "scripts/menus/GameMenu.h"
 #include "scripts/menus/LevelSelection.h"
 #include "scripts/play/CameraFollow.h"
 #include "scripts/play/CameraRotation.h"
@@ -138,6 +139,8 @@ platform::Template with_step_tutorial(platform::Template course, platform::Ref<O
 void build_hud(Engine& e, Object& canvas, UIManager& ui, LevelManager& lm) {
   Object& hud = ui::group(e, canvas, "gameMenu", Rect::fill(), false);
   ui.gameMenu = &hud;
+  // The HUD first shows when a level starts: that is the start of play.
+  hud.add_component<GameMenu>();
   ui.levelText = &ui::text(e, hud, "levelText", "", Rect::at({0, 1}, {170, -40}, {300, 50}), 32,
                            platform::TextAnchor::middle_left);
   ui::text(e, hud, "shots label", "Shots", Rect::at({0.5f, 1}, {-40, -40}, {140, 50}), 28);

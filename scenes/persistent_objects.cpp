@@ -5,6 +5,7 @@
 #include "platform/engine/object.h"
 #include "platform/ui/text.h"
 #include "scenes/audio_helpers.h"
+#include "scenes/service_objects.h"
 #include "scenes/ui_helpers.h"
 #include "scenes/ui_palette.h"
 #include "scripts/play/GameManager.h"
@@ -70,6 +71,7 @@ void build_music_manager(Engine& e) {
 void build_persistent_objects(Engine& e) {
   build_game_manager(e);
   build_music_manager(e);
+  build_events_relay(e);
 }
 
 }  // namespace game

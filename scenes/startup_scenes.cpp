@@ -5,6 +5,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "scenes/persistent_objects.h"
+#include "scenes/service_objects.h"
 #include "scenes/ui_helpers.h"
 #include "scenes/ui_palette.h"
 #include "scripts/menus/LoadLevel.h"
@@ -69,6 +70,7 @@ void title(Engine& e, Object& parent, float height) {
 
 void build_first_scene(Engine& e) {
   build_persistent_objects(e);
+  build_service_objects(e);
   Object& canvas = ui::canvas(e, "FirstCanvas");
   shape(e, canvas, "backdrop", Rect::fill(), kNight);
   logo(e, canvas, {0.5f, 0.5f}, {0, 90}, 1);

@@ -1,6 +1,9 @@
 #include "platform/services/ad_mediation.h"
 
 #include "platform/device/log.h"
+#include "platform/services/ad_screen.h"
+#include "platform/services/report_thread.h"
+#include "platform/services/settings_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,21 +18,21 @@ bool full_screen(AdFormat f) {
 }
 
 AdUnitBehaviour parse_behaviour(const nlohmann::json& j, AdUnitBehaviour b) {
-  if (!j.is_object()) throw std::invalid_argument("a unit's behaviour must be an object");
-  for (const auto& [name, v] : j.items()) {
-    if (name == "fill_rate") b.fill_rate = std::clamp(v.get<double>(), 0.0, 1.0);
-    else if (name == "fill") b.fill = v.is_null() ? std::nullopt : std::optional<bool>(v.get<bool>());
-    else if (name == "load_latency") b.load_latency = std::max(0.0, v.get<double>());
-    else if (name == "view_seconds") b.view_seconds = std::max(0.0, v.get<double>());
-    else if (name == "display_fails") b.display_fails = v.get<bool>();
-    else if (name == "clicked") b.clicked = v.get<bool>();
-    else if (name == "revenue") b.revenue = v.get<double>();
-    else if (name == "network_name") b.network_name = v.get<std::string>();
-    else if (name == "country_code") b.country_code = v.get<std::string>();
-    else if (name == "reward_label") b.reward_label = v.get<std::string>();
-    else if (name == "reward_amount") b.reward_amount = v.get<int>();
-    else throw std::invalid_argument("unknown field \"" + name + "\"");
-  }
+  namespace st = settings;
+  st::fields(j, [&](const std::string& name, const nlohmann::json& v) {
+    if (name == "fill_rate") b.fill_rate = st::number_in(v, 0, 1);
+    else if (name == "fill") b.fill = v.is_null() ? std::nullopt : std::optional<bool>(st::boolean(v));
+    else if (name == "load_latency") b.load_latency = st::non_negative(v);
+    else if (name == "view_seconds") b.view_seconds = st::non_negative(v);
+    else if (name == "display_fails") b.display_fails = st::boolean(v);
+    else if (name == "clicked") b.clicked = st::boolean(v);
+    else if (name == "revenue") b.revenue = st::non_negative(v);
+    else if (name == "network_name") b.network_name = st::text(v);
+    else if (name == "country_code") b.country_code = st::text(v);
+    else if (name == "reward_label") b.reward_label = st::text(v);
+    else if (name == "reward_amount") b.reward_amount = static_cast<int>(st::integer(v));
+    else st::unknown_field();
+  });
   return b;
 }
 
@@ -63,12 +66,14 @@ const char* ad_event_name(AdEvent event) {
 
 AdMediation& AdMediation::of(Engine& engine) {
   if (auto* s = engine.system<AdMediation>()) return *s;
+  // The screen first: an ad that closes at a frame's start is reported in that same frame.
+  AdScreen::of(engine);
   return engine.add_system<AdMediation>(engine);
 }
 
 // ---------------------------------------------------------------- behaviour
 
-void AdMediation::seed(std::uint64_t seed) { rng_ = seed; }
+void AdMediation::seed(std::uint64_t seed) { random_.seed(seed); }
 
 void AdMediation::set_behaviour(const std::string& unit_id, AdUnitBehaviour behaviour) {
   behaviours_[unit_id] = std::move(behaviour);
@@ -79,21 +84,40 @@ const AdUnitBehaviour& AdMediation::behaviour(const std::string& unit_id) const 
   return it == behaviours_.end() ? default_ : it->second;
 }
 
-bool AdMediation::configure(const nlohmann::json& settings, std::string* error) {
-  try {
-    if (!settings.is_object()) throw std::invalid_argument("the settings must be an object");
-    std::optional<std::uint64_t> seed;
-    if (settings.contains("seed")) seed = settings["seed"].get<std::uint64_t>();
-    AdUnitBehaviour fallback = default_;
-    if (settings.contains("default")) fallback = parse_behaviour(settings["default"], fallback);
-    std::map<std::string, AdUnitBehaviour> units;
-    if (settings.contains("units")) {
-      if (!settings["units"].is_object()) throw std::invalid_argument("\"units\" must be an object");
-      for (const auto& [id, j] : settings["units"].items()) units[id] = parse_behaviour(j, fallback);
+struct AdMediation::Settings {
+  std::optional<std::uint64_t> seed;
+  std::optional<bool> off_main_thread;
+  AdUnitBehaviour fallback;
+  std::map<std::string, AdUnitBehaviour> units;
+};
+
+AdMediation::Settings AdMediation::parse(const nlohmann::json& settings, const AdUnitBehaviour& fallback) {
+  namespace st = platform::settings;
+  Settings out;
+  out.fallback = fallback;
+  st::object(settings);
+  // The default first: the units start from it wherever they stand in the file.
+  if (settings.contains("default")) {
+    try {
+      out.fallback = parse_behaviour(settings.at("default"), out.fallback);
+    } catch (const st::Error& e) {
+      throw st::Error(std::string("\"default\": ") + e.what());
     }
-    if (seed) rng_ = *seed;
-    default_ = std::move(fallback);
-    for (auto& [id, b] : units) behaviours_[id] = std::move(b);
+  }
+  st::fields(settings, [&](const std::string& name, const nlohmann::json& v) {
+    if (name == "seed") out.seed = st::seed(v);
+    else if (name == "deliver_off_main_thread") out.off_main_thread = st::boolean(v);
+    else if (name == "default") return;
+    else if (name == "units")
+      st::fields(v, [&](const std::string& id, const nlohmann::json& j) { out.units[id] = parse_behaviour(j, out.fallback); });
+    else st::unknown_field();
+  });
+  return out;
+}
+
+bool AdMediation::validate(const nlohmann::json& settings, std::string* error) {
+  try {
+    parse(settings, AdUnitBehaviour{});
     return true;
   } catch (const std::exception& e) {
     if (error) *error = e.what();
@@ -101,19 +125,26 @@ bool AdMediation::configure(const nlohmann::json& settings, std::string* error) 
   }
 }
 
-// splitmix64: the same sequence on every standard library, unlike the std distributions.
-double AdMediation::random01() {
-  std::uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
-  return static_cast<double>(z >> 11) * 0x1.0p-53;
+bool AdMediation::configure(const nlohmann::json& settings, std::string* error) {
+  try {
+    Settings s = parse(settings, default_);
+    if (s.seed) random_.seed(*s.seed);
+    if (s.off_main_thread) deliver_off_main_thread = *s.off_main_thread;
+    default_ = std::move(s.fallback);
+    for (auto& [id, b] : s.units) behaviours_[id] = std::move(b);
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
 }
 
-bool AdMediation::decide_fill(const AdUnitBehaviour& b) {
-  if (b.fill) return *b.fill;
-  return random01() < b.fill_rate;
+void AdMediation::fix_all_fill(bool fill) {
+  default_.fill = fill;
+  for (auto& [id, b] : behaviours_) b.fill = fill;
 }
+
+bool AdMediation::decide_fill(const AdUnitBehaviour& b) { return random_.fill(b.fill, b.fill_rate); }
 
 // ---------------------------------------------------------------- the service
 
@@ -206,13 +237,37 @@ void AdMediation::show(AdFormat format, const std::string& unit_id) {
   const double now = engine_.time().unscaled_time();
   const AdUnitBehaviour& b = behaviour(unit_id);
   Unit* u = full_screen(format) ? &units_[key(format, unit_id)] : nullptr;
-  if (!u || !u->ready || b.display_fails) {
+  auto display_failed = [&](int code, const char* message) {
     AdReport r = report(AdEvent::display_failed, format, unit_id, b);
-    const bool was_ready = u && u->ready;
-    r.error_code = was_ready ? kErrorDisplayFailed : kErrorAdNotReady;
-    r.error_message = was_ready ? "the ad could not be shown" : "no ad is ready";
-    if (u) u->ready = false;
+    r.error_code = code;
+    r.error_message = message;
     queue(std::move(r), now);
+  };
+  if (!u || !u->ready || b.display_fails) {
+    const bool was_ready = u && u->ready;
+    if (u) u->ready = false;
+    if (was_ready) display_failed(kErrorDisplayFailed, "the ad could not be shown");
+    else display_failed(kErrorAdNotReady, "no ad is ready");
+    return;
+  }
+  ShownAd shown;
+  shown.service = "ad mediation";
+  shown.format = format == AdFormat::interstitial ? "interstitial" : format == AdFormat::rewarded ? "rewarded" : "app open";
+  shown.unit_id = unit_id;
+  shown.seconds = b.view_seconds;
+  shown.rewarded = format == AdFormat::rewarded;
+  // The screen calls back at a frame's start or from its close control; the behaviour may have
+  // changed by then, so what the reports carry is taken now.
+  AdReport reward = report(AdEvent::received_reward, format, unit_id, b);
+  reward.reward_label = b.reward_label;
+  reward.reward_amount = b.reward_amount;
+  AdReport hidden = report(AdEvent::hidden, format, unit_id, b);
+  auto watched = [this, reward] {
+    if (reward.format == AdFormat::rewarded) queue(reward, engine_.time().unscaled_time());
+  };
+  auto closed = [this, hidden](bool) { queue(hidden, engine_.time().unscaled_time()); };
+  if (!AdScreen::of(engine_).open(std::move(shown), std::move(watched), std::move(closed))) {
+    display_failed(kErrorDisplayFailed, "another ad is on screen");
     return;
   }
   u->ready = false;
@@ -221,15 +276,6 @@ void AdMediation::show(AdFormat format, const std::string& unit_id) {
   paid.revenue = b.revenue;
   queue(std::move(paid), now);
   if (b.clicked) queue(report(AdEvent::clicked, format, unit_id, b), now);
-  // Closing comes at least a frame after the ad appeared: it was on screen for a while.
-  const double closes = now + b.view_seconds;
-  if (format == AdFormat::rewarded) {
-    AdReport reward = report(AdEvent::received_reward, format, unit_id, b);
-    reward.reward_label = b.reward_label;
-    reward.reward_amount = b.reward_amount;
-    queue(std::move(reward), closes, 2);
-  }
-  queue(report(AdEvent::hidden, format, unit_id, b), closes, 2);
 }
 
 // ---------------------------------------------------------------- banners and medium rectangles
@@ -344,10 +390,13 @@ void AdMediation::begin_frame() {
   std::stable_sort(due.begin(), due.end(), [](const Queued& a, const Queued& b) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
-  for (auto& q : due) {
-    if (q.apply) q.apply();
-    deliver(std::move(q.report));
-  }
+  if (due.empty()) return;
+  run_deliveries(deliver_off_main_thread, [&] {
+    for (auto& q : due) {
+      if (q.apply) q.apply();
+      deliver(std::move(q.report));
+    }
+  });
 }
 
 void AdMediation::deliver(AdReport report) {

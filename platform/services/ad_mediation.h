@@ -6,6 +6,7 @@
 // kind at the start of a later frame, never inside the call that caused them, as the real service
 // calls back on the main thread after the call has returned. Each engine has its own.
 #include "platform/engine/engine.h"
+#include "platform/services/sim_random.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -90,6 +91,12 @@ class AdMediation : public System {
   // AdUnitBehaviour by name (fill: true/false; absent fields keep the default's). False, with
   // the reason in *error, when a field has the wrong type; nothing is changed then.
   bool configure(const nlohmann::json& settings, std::string* error = nullptr);
+  // Whether configure would take these settings; changes nothing.
+  static bool validate(const nlohmann::json& settings, std::string* error = nullptr);
+  // Every later load of every unit fills (or fails), whatever the behaviours said.
+  void fix_all_fill(bool fill);
+  // Listeners hear their reports on a short-lived worker thread (see report_thread.h).
+  bool deliver_off_main_thread = false;
 
   // ---- the service as the game sees it
   void set_sdk_key(std::string key);
@@ -111,6 +118,9 @@ class AdMediation : public System {
   void load(AdFormat format, const std::string& unit_id);
   bool is_ready(AdFormat format, const std::string& unit_id) const;
   // Not ready: display failed. Ready: the ad is used up and a fresh load is needed for the next.
+  // The ad goes on the AdScreen: displayed and revenue paid at once, hidden when it leaves the
+  // screen, and the rewarded unit's reward only when it was watched to its end. Another ad on
+  // screen makes the show fail (the ad stays ready).
   void show(AdFormat format, const std::string& unit_id);
 
   // Banners and medium rectangles load once created; a shown one pays an impression per show.
@@ -171,9 +181,10 @@ class AdMediation : public System {
     Listener fn;
   };
 
+  struct Settings;
+  static Settings parse(const nlohmann::json& settings, const AdUnitBehaviour& fallback);
   static std::string key(AdFormat format, const std::string& unit_id);
   bool decide_fill(const AdUnitBehaviour& b);
-  double random01();
   // Due at `due` real seconds and at the earliest `passes_later` delivery passes from now.
   void queue(AdReport report, double due, std::uint64_t passes_later = 1, std::function<void()> apply = {});
   AdReport report(AdEvent event, AdFormat format, const std::string& unit_id, const AdUnitBehaviour& b) const;
@@ -190,7 +201,7 @@ class AdMediation : public System {
   std::map<std::string, AdUnitBehaviour> behaviours_;
   std::map<std::string, Unit> units_;  // by format and unit id
   std::map<std::string, View> views_;  // by unit id
-  std::uint64_t rng_ = 0x9E3779B97F4A7C15ull;
+  SimRandom random_;
   std::vector<Queued> queue_;
   std::uint64_t passes_ = 0;
   std::uint64_t next_order_ = 0;

@@ -115,6 +115,8 @@ class FullScreenAd {
 
   const std::string& unit_id() const { return unit_id_; }
   bool rewarded() const { return rewarded_; }
+  // The response's text of the load that brought it.
+  const std::string& response() const { return response_; }
   void listen(AdNetworkListeners listeners);
   bool can_show() const;
   void show();
@@ -125,12 +127,13 @@ class FullScreenAd {
 
  private:
   friend class AdNetwork;
-  FullScreenAd(AdNetwork& network, int id, std::string unit_id, bool rewarded)
-      : network_(&network), id_(id), unit_id_(std::move(unit_id)), rewarded_(rewarded) {}
+  FullScreenAd(AdNetwork& network, int id, std::string unit_id, bool rewarded, std::string response)
+      : network_(&network), id_(id), unit_id_(std::move(unit_id)), rewarded_(rewarded), response_(std::move(response)) {}
   AdNetwork* network_;
   int id_;
   std::string unit_id_;
   bool rewarded_;
+  std::string response_;
 };
 
 class AdNetwork : public System {
@@ -157,9 +160,16 @@ class AdNetwork : public System {
   // {"seed": 7, "default": {...}, "units": {"unit id": {...}}} with AdNetworkBehaviour's fields by
   // name ("reward": {"type", "amount"}). False with the reason when a field is wrong; nothing changes.
   bool configure(const nlohmann::json& settings, std::string* error = nullptr);
+  // Whether configure would take these settings; changes nothing.
+  static bool validate(const nlohmann::json& settings, std::string* error = nullptr);
+  // Every later load of every unit fills (or fails), whatever the behaviours said.
+  void fix_all_fill(bool fill);
+  // Listeners and completions run on a short-lived worker thread (see report_thread.h).
+  bool deliver_off_main_thread = false;
 
   // ---- the service as the game sees it
-  // Completes at a later frame; a second call completes too (the service is already up).
+  // Completes at a later frame; a second call completes too (the service is already up). Loads
+  // asked for before the first call fail as not initialised.
   void initialise(std::function<void()> done);
   bool is_initialised() const;
 
@@ -198,6 +208,7 @@ class AdNetwork : public System {
   friend class BannerView;
   friend class FullScreenAd;
   struct Impl;
+  void load_full_screen(const std::string& unit_id, bool rewarded, LoadDone done);
   std::unique_ptr<Impl> impl_;
   std::vector<std::string> last_keywords_;
 };

@@ -4,8 +4,10 @@
 // An ad counts as watched once its countdown (`seconds` of real time) has run out. Headless, the ad
 // closes itself then; on the desktop (auto_close false) it waits for the player's close control,
 // which may also be used early, and an ad closed early is not watched (a rewarded one pays nothing).
+// An ad stays on screen for at least one whole frame after the one it opened in.
 #include "platform/engine/engine.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +39,8 @@ class AdScreen : public System {
   bool watched() const { return watched_; }
   // The close control: the ad leaves the screen at once.
   void close();
+  // Ads opened so far.
+  std::size_t opened() const { return opened_; }
 
   void begin_frame() override;
 
@@ -45,6 +49,8 @@ class AdScreen : public System {
   std::optional<ShownAd> shown_;
   bool watched_ = false;
   float saved_time_scale_ = 1;
+  std::int64_t opened_frame_ = 0;
+  std::size_t opened_ = 0;
   std::function<void()> on_watched_;
   std::function<void(bool)> on_closed_;
 };

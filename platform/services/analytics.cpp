@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
 
 namespace platform {
 
@@ -14,29 +13,18 @@ Analytics& Analytics::of(Engine& engine) {
   return engine.add_system<Analytics>(engine);
 }
 
-void Analytics::set_file(const std::filesystem::path& file) {
-  file_ = file;
-  write_failed_ = false;
-  if (file_.empty()) return;
-  std::error_code ec;
-  std::filesystem::create_directories(file_.parent_path(), ec);
-}
+void Analytics::set_file(const std::filesystem::path& file) { file_.set_path(file); }
 
 void Analytics::log_event(const std::string& name) { log_event(name, {}); }
 
 void Analytics::log_event(const std::string& name, std::vector<EventParameter> params) {
   AnalyticsEvent e{name, std::move(params), engine_.time().unscaled_time()};
-  if (!file_.empty()) {
+  if (!file_.path().empty()) {
     nlohmann::json j{{"name", e.name}, {"time", e.time}};
     nlohmann::json p = nlohmann::json::object();
     for (const auto& prm : e.params) std::visit([&](const auto& v) { p[prm.name] = v; }, prm.value);
     j["params"] = p;
-    std::ofstream out(file_, std::ios::app);
-    out << j.dump() << '\n';
-    if (!out && !write_failed_) {
-      write_failed_ = true;  // once: the events stay in memory
-      log::error("analytics: cannot append to {}", file_.string());
-    }
+    file_.append(j);
   }
   events_.push_back(std::move(e));
 }

@@ -2,6 +2,7 @@
 // The simulated analytics service: events are kept in memory (tests, scenario reports) and appended
 // as JSON lines to a file in the data folder, so a person can look at them. Each engine has its own.
 #include "platform/engine/engine.h"
+#include "platform/services/json_lines.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -46,8 +47,7 @@ class Analytics : public System {
  private:
   Engine& engine_;
   std::vector<AnalyticsEvent> events_;
-  std::filesystem::path file_;
-  bool write_failed_ = false;
+  JsonLinesFile file_{"analytics"};
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 // switched off (absent), as a build without it would be. Each engine has its own.
 #include "platform/engine/engine.h"
 #include "platform/services/ad_mediation.h"
+#include "platform/services/json_lines.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -57,6 +58,8 @@ class Attribution : public System {
   std::string fallback_country = "US";  // ad network impressions carry no country of their own
   // {"reporter": true, "mediation_platform": "...", "country": "..", "custom": {...}}.
   bool configure(const nlohmann::json& settings, std::string* error = nullptr);
+  // Whether configure would take these settings; changes nothing.
+  static bool validate(const nlohmann::json& settings, std::string* error = nullptr);
 
   // Appends every later record to this file (created with its folder); empty: memory only.
   void set_file(const std::filesystem::path& file);
@@ -68,8 +71,7 @@ class Attribution : public System {
   AdImpressionReporter reporter_{*this};
   bool reporter_enabled_ = true;
   std::vector<AdImpressionRecord> records_;
-  std::filesystem::path file_;
-  bool write_failed_ = false;
+  JsonLinesFile file_{"attribution"};
 };
 
 }  // namespace platform

@@ -1,5 +1,10 @@
 #include "platform/services/remote_settings.h"
 
+#include "platform/services/report_thread.h"
+#include "platform/services/settings_fields.h"
+
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -13,9 +18,71 @@ RemoteSettings& RemoteSettings::of(Engine& engine) {
   return engine.add_system<RemoteSettings>(engine);
 }
 
-CrashReporting& CrashReporting::of(Engine& engine) {
-  if (auto* s = engine.system<CrashReporting>()) return *s;
-  return engine.add_system<CrashReporting>();
+namespace {
+
+struct ParsedSettings {
+  std::map<std::string, std::string> values;
+  std::optional<double> latency, throttle_window;
+  std::optional<int> throttle_limit, dependency_status;
+  std::optional<FetchFailure> failing;
+  std::optional<bool> off_main_thread;
+};
+
+ParsedSettings parse_settings(const nlohmann::json& settings) {
+  namespace st = platform::settings;
+  ParsedSettings out;
+  st::fields(settings, [&](const std::string& name, const nlohmann::json& v) {
+    if (name == "values")
+      st::fields(v, [&](const std::string& key, const nlohmann::json& t) { out.values[key] = st::text(t); });
+    else if (name == "latency") out.latency = st::non_negative(v);
+    else if (name == "throttle_window") out.throttle_window = st::non_negative(v);
+    else if (name == "throttle_limit") {
+      const auto n = st::integer(v);
+      if (n < 0 || n > 1000000) st::refuse("a whole number from 0 to 1000000", v);
+      out.throttle_limit = static_cast<int>(n);
+    } else if (name == "dependency_status") {
+      const auto n = st::integer(v);
+      if (n < -1000000 || n > 1000000) st::refuse("a whole number", v);
+      out.dependency_status = static_cast<int>(n);
+    } else if (name == "failing") {
+      const std::string t = st::text(v);
+      if (t == "none") out.failing = FetchFailure::none;
+      else if (t == "error") out.failing = FetchFailure::error;
+      else if (t == "invalid") out.failing = FetchFailure::invalid;
+      else st::refuse("\"none\", \"error\" or \"invalid\"", v);
+    } else if (name == "deliver_off_main_thread") out.off_main_thread = st::boolean(v);
+    else st::unknown_field();
+  });
+  return out;
+}
+
+}  // namespace
+
+bool RemoteSettings::validate(const nlohmann::json& settings, std::string* error) {
+  try {
+    parse_settings(settings);
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+bool RemoteSettings::configure(const nlohmann::json& settings, std::string* error) {
+  try {
+    ParsedSettings s = parse_settings(settings);
+    for (auto& [key, value] : s.values) remote_[key] = std::move(value);
+    if (s.latency) latency = *s.latency;
+    if (s.throttle_window) throttle_window = *s.throttle_window;
+    if (s.throttle_limit) throttle_limit = *s.throttle_limit;
+    if (s.dependency_status) dependency_status = *s.dependency_status;
+    if (s.failing) failing = *s.failing;
+    if (s.off_main_thread) deliver_off_main_thread = *s.off_main_thread;
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
 }
 
 void RemoteSettings::check_dependencies(std::function<void(int status)> done) {
@@ -82,8 +149,11 @@ void RemoteSettings::begin_frame() {
       ++it;
     }
   }
+  if (due.empty()) return;
   std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) { return a.due < b.due; });
-  for (Pending& p : due) deliver(p);
+  run_deliveries(deliver_off_main_thread, [&] {
+    for (Pending& p : due) deliver(p);
+  });
 }
 
 void RemoteSettings::deliver(Pending& p) {

@@ -9,6 +9,9 @@
 // `throttle_window` real seconds (60); a further one fails as throttled and changes nothing.
 #include "platform/engine/engine.h"
 
+#include <nlohmann/json_fwd.hpp>
+#include "platform/services/crash_reporting.h"  // the same family; callers found it here first
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -53,6 +56,13 @@ class RemoteSettings : public System {
   int network_fetches() const { return network_fetches_; }
   // Fetches still on their way end as canceled at the next frame boundary.
   void cancel_fetches();
+  // Continuations run on a short-lived worker thread (see report_thread.h).
+  bool deliver_off_main_thread = false;
+  // {"values": {key: text}, "latency", "throttle_limit", "throttle_window",
+  //  "failing": "none" | "error" | "invalid", "dependency_status", "deliver_off_main_thread"}: the
+  // service side only (values come into the app by its fetch). False with the reason; nothing changes.
+  bool configure(const nlohmann::json& settings, std::string* error = nullptr);
+  static bool validate(const nlohmann::json& settings, std::string* error = nullptr);
 
   // ---- in the app
   void check_dependencies(std::function<void(int status)> done);
@@ -110,19 +120,6 @@ class RemoteSettings : public System {
   std::deque<double> recent_network_;  // start times inside the throttle window
   FetchInfo info_;
   int network_fetches_ = 0;
-};
-
-// The crash-reporting service: started by the game at launch; enabled means uncaught exceptions
-// would be reported as fatal. Nothing is reported in the simulation.
-class CrashReporting : public System {
- public:
-  static CrashReporting& of(Engine& engine);
-  void start() { ++starts_; }
-  int starts() const { return starts_; }
-  bool enabled = false;
-
- private:
-  int starts_ = 0;
 };
 
 }  // namespace platform

@@ -67,16 +67,26 @@ class SecondaryAdNetwork : public System {
   // {"supported", "platform_name", "init_fails", "seed", "default": {...}, "placements": {...}};
   // "ends": "completed" | "skipped" | "unknown". False with the reason; nothing changes then.
   bool configure(const nlohmann::json& settings, std::string* error = nullptr);
+  // Whether configure would take these settings; changes nothing.
+  static bool validate(const nlohmann::json& settings, std::string* error = nullptr);
+  // Every later load of every placement fills (or fails), whatever the behaviours said.
+  void fix_all_fill(bool fill);
+  const SecondaryPlacementBehaviour& behaviour(const std::string& placement) const;
+  // Listeners hear their callbacks on a short-lived worker thread (see report_thread.h).
+  bool deliver_off_main_thread = false;
 
   // ---- the service as the game sees it
   bool is_supported() const { return supported; }
+  // Fails (invalid argument) with an empty game id, or when init_fails is set. Once initialised,
+  // a further call only reports complete again.
   void initialise(const std::string& game_id, bool test_mode, SecondaryAdsListener* listener);
   bool is_initialised() const;
   const std::string& game_id() const;
   bool test_mode() const;
   // A load before initialisation waits for it (the network queues it).
   void load(const std::string& placement, SecondaryAdsListener* listener);
-  // Without a listener nobody hears how the show went.
+  // Without a listener nobody hears how the show went. A loaded placement goes on the AdScreen and
+  // is used up; watched to its end it completes as its behaviour says, closed early it is skipped.
   void show(const std::string& placement, SecondaryAdsListener* listener = nullptr);
   void show_banner(const std::string& placement);
   void hide_banner();

@@ -2,7 +2,12 @@
 
 #include "platform/device/log.h"
 #include "platform/engine/object.h"
+#include "platform/engine/main_thread.h"
+#include "platform/services/ad_mediation.h"
+#include "platform/services/ad_network.h"
 #include "platform/services/analytics.h"
+#include "platform/services/secondary_ad_network.h"
+#include "platform/services/services_config.h"
 #include "platform/store/store.h"
 #include "scenes/levels.h"
 #include "scenes/scenario/menu_walk.h"
@@ -40,6 +45,17 @@ std::string recent_events(const Session& s) {
 std::string times(std::size_t n) { return n == 1 ? "once" : fmt::format("{} times", n); }
 
 // What an expectation found when it did not hold; nothing when it held.
+struct PendingReports {
+  std::size_t mediation = 0, network = 0, secondary = 0, main_thread = 0;
+  std::size_t total() const { return mediation + network + secondary + main_thread; }
+};
+
+// What the outside services still owe the game: it should stay small however long a session runs.
+PendingReports pending_reports(platform::Engine& e) {
+  return {platform::AdMediation::of(e).pending_reports(), platform::AdNetwork::of(e).pending_reports(),
+          platform::SecondaryAdNetwork::of(e).pending_reports(), platform::MainThread::of(e).pending()};
+}
+
 std::optional<std::string> check(Session& s, const Command& c) {
   using R = std::optional<std::string>;
   switch (c.op) {
@@ -112,13 +128,22 @@ std::optional<std::string> check(Session& s, const Command& c) {
       return fmt::format("expected {} log line{} containing {}, found {}", c.integer, c.integer == 1 ? "" : "s",
                          script_text(c.name), n);
     }
+    case Op::expect_ad_count: {
+      const auto n = static_cast<std::int64_t>(platform::AdMediation::of(s.engine()).count(c.ad_format, c.ad_event));
+      if (n >= c.integer && n <= c.integer2) return std::nullopt;
+      return fmt::format("expected {} to {} {} {} reports of the ad mediation service, found {}", c.integer, c.integer2,
+                         c.name, c.text, n);
+    }
+    case Op::expect_pending_reports: {
+      const PendingReports p = pending_reports(s.engine());
+      if (p.total() <= static_cast<std::size_t>(c.integer)) return std::nullopt;
+      return fmt::format("expected at most {} pending reports, found {} (ad mediation {}, ad network {}, secondary "
+                         "network {}, main-thread work {})",
+                         c.integer, p.total(), p.mediation, p.network, p.secondary, p.main_thread);
+    }
     default:
       return R{fmt::format("{} is not an expectation", op_name(c.op))};
   }
-}
-
-Step not_available(const char* what) {
-  return Step::fail(fmt::format("not available yet: the game has no {} to drive", what));
 }
 
 // From the level list: the level's recorded way round, shot for shot, until it is complete.
@@ -148,8 +173,11 @@ Step act(Session& s, const Command& c) {
     case Op::pref_delete: s.delete_pref(c.name); return Step::done();
     case Op::remote: s.set_remote(c.name, c.text); return Step::done();
     case Op::network: s.set_network(c.flag); return Step::done();
-    case Op::ads: return not_available("simulated ad network");
-    case Op::app_state: return not_available("foreground/background reports");
+    case Op::ads: platform::set_all_ad_fill(s.engine(), c.flag); return Step::done();
+    case Op::app_state:
+      platform::AdNetwork::of(s.engine())
+          .set_app_state(c.flag ? platform::AppState::foreground : platform::AppState::background);
+      return Step::done();
     case Op::clock_set: return s.set_clock(c.text);
     case Op::clock_move: s.move_clock(c.number); return Step::done();
     case Op::launch: return s.launch();

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -59,7 +60,35 @@ constexpr std::array kOps = {
     OpInfo{Op::expect_event_count, "expect-event-count", "\"NAME\" N"},
     OpInfo{Op::expect_log, "expect-log", "\"TEXT\""},
     OpInfo{Op::expect_log_count, "expect-log-count", "\"TEXT\" N"},
+    OpInfo{Op::expect_ad_count, "expect-ad-count", "FORMAT EVENT MIN MAX"},
+    OpInfo{Op::expect_pending_reports, "expect-pending-reports", "AT_MOST"},
 };
+
+// The words a script names the mediation service's formats and reports by.
+constexpr std::array<std::pair<const char*, platform::AdFormat>, 5> kAdFormats = {{
+    {"interstitial", platform::AdFormat::interstitial},
+    {"rewarded", platform::AdFormat::rewarded},
+    {"app-open", platform::AdFormat::app_open},
+    {"banner", platform::AdFormat::banner},
+    {"mrec", platform::AdFormat::mrec},
+}};
+constexpr std::array<std::pair<const char*, platform::AdEvent>, 8> kAdEvents = {{
+    {"loaded", platform::AdEvent::loaded},
+    {"load-failed", platform::AdEvent::load_failed},
+    {"displayed", platform::AdEvent::displayed},
+    {"display-failed", platform::AdEvent::display_failed},
+    {"clicked", platform::AdEvent::clicked},
+    {"hidden", platform::AdEvent::hidden},
+    {"revenue-paid", platform::AdEvent::revenue_paid},
+    {"received-reward", platform::AdEvent::received_reward},
+}};
+
+template <class Table>
+std::string words_of(const Table& table) {
+  std::string out;
+  for (const auto& [word, value] : table) out += (out.empty() ? "" : ", ") + std::string(word);
+  return out;
+}
 
 const OpInfo& info(Op op) {
   for (const auto& i : kOps)
@@ -392,6 +421,26 @@ Command parse_command(std::string_view word, std::string_view rest, int line) {
       a.count(2, 2);
       c.name = a.name(0, c.op == Op::expect_log_count ? "the text" : "the event name");
       c.integer = a.integer(1, "N", 0, kInt32Max);
+      break;
+    case Op::expect_ad_count: {
+      a.count(4, 4);
+      c.name = a.name(0, "FORMAT");
+      c.text = a.name(1, "EVENT");
+      const auto* f = std::find_if(kAdFormats.begin(), kAdFormats.end(), [&](const auto& p) { return c.name == p.first; });
+      if (f == kAdFormats.end())
+        throw ParseError(fmt::format("expect-ad-count: FORMAT must be one of {}, found {}", words_of(kAdFormats), c.name));
+      const auto* ev = std::find_if(kAdEvents.begin(), kAdEvents.end(), [&](const auto& p) { return c.text == p.first; });
+      if (ev == kAdEvents.end())
+        throw ParseError(fmt::format("expect-ad-count: EVENT must be one of {}, found {}", words_of(kAdEvents), c.text));
+      c.ad_format = f->second;
+      c.ad_event = ev->second;
+      c.integer = a.integer(2, "MIN", 0, kInt32Max);
+      c.integer2 = a.integer(3, "MAX", c.integer, kInt32Max);
+      break;
+    }
+    case Op::expect_pending_reports:
+      a.count(1, 1);
+      c.integer = a.integer(0, "AT_MOST", 0, kInt32Max);
       break;
     case Op::click:
     case Op::call:

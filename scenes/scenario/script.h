@@ -19,9 +19,10 @@
 //   expect-event NAME | expect-no-event NAME | expect-event-count NAME N
 //   expect-log TEXT | expect-log-count TEXT N
 //   network on|off (device reachability; a session starts online)
-//   ads fill|nofill | app-state background|foreground  (parsed; refused when run until the game
-//   has something to drive)
+//   ads fill|nofill (every later ad load of the three ad services fills or fails)
+//   app-state background|foreground (the app leaves or comes back to the foreground)
 #include "platform/engine/binding.h"
+#include "platform/services/ad_mediation.h"
 #include "scripts/play/GameStatus.h"
 
 #include <cstdint>
@@ -45,6 +46,7 @@ enum class Op {
   expect_pref_int, expect_pref_text, expect_pref_absent,
   expect_event, expect_no_event, expect_event_count,
   expect_log, expect_log_count,
+  expect_ad_count, expect_pending_reports,
 };
 
 // The command word as scripts spell it ("expect-pref-int").
@@ -58,7 +60,8 @@ struct Command {
   // Which of these a command uses follows from its op (see script.cpp's table).
   std::string name;         // key, scene, object, event name, log text
   std::string text;         // a quoted value
-  std::int64_t integer = 0; // N, INDEX, a scene index (when scene_is_index)
+  std::int64_t integer = 0; // N, INDEX, a scene index (when scene_is_index), MIN, AT_MOST
+  std::int64_t integer2 = 0; // MAX
   bool scene_is_index = false;
   double number = 0;        // seconds, heading, x
   double number2 = 0;       // power, y
@@ -66,6 +69,8 @@ struct Command {
   bool flag = false;        // true|false, on|off, fill|nofill, foreground|background
   platform::Binding binding;
   std::optional<game::GameStatus> status;
+  platform::AdFormat ad_format{};
+  platform::AdEvent ad_event{};
 };
 
 struct SyntaxError {

@@ -2,11 +2,15 @@
 
 #include "platform/device/date_time.h"
 #include "platform/device/log.h"
+#include "platform/engine/main_thread.h"
 #include "platform/engine/object.h"
 #include "platform/engine/random.h"
 #include "platform/input/input.h"
 #include "platform/services/analytics.h"
+#include "platform/services/attribution.h"
+#include "platform/services/crash_reporting.h"
 #include "platform/services/remote_settings.h"
+#include "platform/services/services_config.h"
 #include "platform/store/store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
@@ -16,7 +20,9 @@
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_input_system.h"
 #include "scenes/build_list.h"
+#include "scenes/levels.h"
 #include "scenes/scenario/shot_gesture.h"
+#include "scripts/ads/AdsIDS.h"
 #include "scripts/play/BallControl.h"
 #include "scripts/play/GameManager.h"
 #include "scripts/progress/BallSelection.h"
@@ -92,12 +98,22 @@ void Session::start_up(const SessionOptions& options) {
   // store and the services are the new engine's, fresh already.
   platform::log::clear_captured();
   game::BallSelection::currentCar = 0;
+  game::AdsIDS::instance.reset();
   game::spintimer::spinwatch_ad = false;
   platform::Engine& e = engine();
+  // Made here, on the main thread, and first, so work handed over during a frame's reports waits
+  // for the next frame's start.
+  platform::MainThread::of(e);
   store_ = &platform::Store::open(e, data_dir_);
   analytics_ = &platform::Analytics::of(e);
   analytics_->set_file(data_dir_ / "analytics.jsonl");
   remote_ = &platform::RemoteSettings::of(e);
+  if (!options.steady_services) {
+    const auto file = options.services_file.empty() ? scenes::assets_dir() / "services.json" : options.services_file;
+    if (std::string why; !platform::configure_services_from_file(e, file, &why)) throw std::runtime_error(why);
+  }
+  platform::Attribution::of(e).set_file(data_dir_ / "attribution.jsonl");
+  platform::CrashReporting::of(e).set_file(data_dir_ / "crash.jsonl");
   // Draws come out the same in every run of a script.
   platform::Random::of(e).seed(options.random_seed);
   clock_.follow([this] { return runtime_->now(); });

@@ -51,6 +51,12 @@ struct SessionOptions {
   double frame_step = 1.0 / 60.0;
   // The engine's random source starts from it (platform::Random).
   std::uint64_t random_seed = 1;
+  // The simulated services' settings file; empty: the shipped assets/services.json. A file that
+  // cannot be read or holds a wrong field stops the session (std::runtime_error with the message).
+  std::filesystem::path services_file;
+  // No file: the services keep their own steady defaults (every ad load fills at once, a shown ad
+  // closes a frame later, fetches answer at the next frame), for tests about something else.
+  bool steady_services = false;
 };
 
 class Session {
@@ -62,7 +68,7 @@ class Session {
   // these are still one per process.
   static constexpr const char* kSharedWithinProcess =
       "the device's local clock and network, the game's class-wide instance references (instance, singleton, "
-      "BallSelection.currentCar, spintimer.spinwatch_ad) and the captured log";
+      "BallSelection.currentCar, spintimer.spinwatch_ad, AdsIDS.instance) and the captured log";
 
   // Throws std::logic_error while another session lives (see kSharedWithinProcess),
   // std::runtime_error when the data folder cannot be made.

@@ -11,6 +11,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "scripts/services/RemoteSettingsInitializer.h"
 #include "scripts/sound/soundManager1.h"
 
 namespace game {
@@ -86,8 +87,7 @@ void MenuManager::on_enable() {
 }
 
 void MenuManager::start() {
-  // The remote-settings fetch and the ad cooldown fetch belong to managers this build does not
-  // have yet.
+  if (RemoteSettingsInitializer* remote = RemoteSettingsInitializer::instance.get()) remote->FetchDataAsync();
   if (platform::Object* tagged = engine().find_with_tag("sound")) s = tagged;
   // The header shows the saved profile from the start, not only after the profile is confirmed.
   characterCheck();

@@ -1,7 +1,6 @@
 #include "scripts/progress/Avatar.h"
 
 #include "platform/engine/object.h"
-#include "platform/services/analytics.h"
 #include "platform/store/store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "scripts/services/events_manager.h"
 
 namespace game {
 
@@ -70,7 +70,7 @@ void Avatar::on_enable() {
   show_on_profile_button(store.get_int("avatar", 0));
   if (characterNameUserProfileButton)
     characterNameUserProfileButton->text = store.get_text("name", kButtonDefaultName);
-  platform::Analytics::of(engine()).log_event("player_profile_panel");
+  if (events_manager* relay = events_manager::instance.get()) relay->playerprofile();
 }
 
 void Avatar::start() {
@@ -153,7 +153,7 @@ void Avatar::ContinueAvatar() {
   GetName();
   object().set_active(false);
   // The interstitial request goes to the ad manager, which this build does not have yet.
-  platform::Analytics::of(engine()).log_event("player_profile_ok_clicked");
+  if (events_manager* relay = events_manager::instance.get()) relay->Player_profile_event();
 }
 
 void Avatar::OnTweenCompleted() {

@@ -12,6 +12,7 @@
 #include "scripts/play/LevelManager.h"
 #include "scripts/play/stop.h"
 #include "scripts/screens/OnSceneLoading.h"
+#include "scripts/services/events_manager.h"
 #include "scripts/sound/soundManager1.h"
 
 #include <string>
@@ -285,12 +286,21 @@ void UIManager::levelback() {
   PlayLoadingScreenWithBigBanner(true, kMainMenuScene, true);
 }
 
-// The relays go through the analytics manager, which this build does not have yet.
-void UIManager::show_Pause_resume_event() {}
-void UIManager::show_Pause_restart_event() {}
-void UIManager::show_fail_restart_event() {}
-void UIManager::show_fail_home_event() {}
-void UIManager::show_complete_home_event() {}
+void UIManager::show_Pause_resume_event() {
+  if (events_manager* relay = events_manager::instance.get()) relay->pause_Resume_Evernt();
+}
+void UIManager::show_Pause_restart_event() {
+  if (events_manager* relay = events_manager::instance.get()) relay->pause_Restart_Evernt();
+}
+void UIManager::show_fail_restart_event() {
+  if (events_manager* relay = events_manager::instance.get()) relay->Fail_Restart_Evernt();
+}
+void UIManager::show_fail_home_event() {
+  if (events_manager* relay = events_manager::instance.get()) relay->Fail_home_Event();
+}
+void UIManager::show_complete_home_event() {
+  if (events_manager* relay = events_manager::instance.get()) relay->Complete_Home_Evernt();
+}
 
 void UIManager::PlayInterstetialAd() { request_interstitial(); }
 

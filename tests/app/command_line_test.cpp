@@ -94,4 +94,30 @@ TEST(DataDirOption, TwoFoldersAreRefusedBeforeAnythingRuns) {
   }
 }
 
+// The global --services option: another settings file for the simulated services.
+TEST(ServicesOption, AGoodFileIsTakenBeforeOrAfterAndABadOneIsRefusedWithItsMessage) {
+  const fs::path dir = fresh_dir("services-option");
+  fs::create_directories(dir);
+  std::ofstream(dir / "good.json") << R"({"ad_mediation": {"default": {"fill": false}}})";
+  std::ofstream(dir / "bad.json") << R"({"remote_settings": {"latency": -1}})";
+  const std::string scenario = probe_scenario().string();
+  for (const std::string& args : {"--services " + (dir / "good.json").string() + " run " + scenario,
+                                  "run " + scenario + " --services " + (dir / "good.json").string()}) {
+    SCOPED_TRACE(args);
+    const CommandRun r = run_minigolf(args);
+    EXPECT_EQ(r.code, 0) << r.out;
+  }
+  for (const std::string& args : {"--services " + (dir / "bad.json").string() + " run " + scenario,
+                                  "headless --seconds 0.1 --services " + (dir / "bad.json").string(),
+                                  "--services " + (dir / "missing.json").string() + " demo"}) {
+    SCOPED_TRACE(args);
+    const CommandRun r = run_minigolf(args);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find(dir.string()), std::string::npos) << r.out;
+  }
+  const CommandRun bad = run_minigolf("--services " + (dir / "bad.json").string() + " run " + scenario);
+  EXPECT_NE(bad.out.find("\"remote_settings\": \"latency\": expected a number of 0 or more, found -1"), std::string::npos)
+      << bad.out;
+}
+
 }  // namespace

@@ -3,7 +3,10 @@
 #include "platform/device/date_time.h"
 #include "platform/device/log.h"
 #include "platform/engine/object.h"
+#include "platform/services/ad_mediation.h"
+#include "platform/services/ad_network.h"
 #include "platform/services/analytics.h"
+#include "platform/services/secondary_ad_network.h"
 #include "platform/store/store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -173,8 +176,6 @@ TEST(ScenarioRunner, ACommandThatCannotBeCarriedOutFailsAndStopsTheScript) {
       {"release", "release without a press"},
       {"type caption \"x\"", "caption has no input field"},
       {"type label \"x\"", "2 objects are named \"label\": name one through its component's field"},
-      {"ads nofill", "not available yet: the game has no simulated ad network to drive"},
-      {"app-state background", "not available yet: the game has no foreground/background reports to drive"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -188,6 +189,38 @@ TEST(ScenarioRunner, ACommandThatCannotBeCarriedOutFailsAndStopsTheScript) {
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(Probe::hits, 0) << "the line after the failure ran";
   }
+}
+
+TEST(ScenarioRunner, AdsFillOrFailEverywhereAndTheAppLeavesAndComesBackToTheForeground) {
+  GameSession s = probe_session();
+  platform::Engine& e = s.engine();
+  auto& mediation = platform::AdMediation::of(e);
+  auto& network = platform::AdNetwork::of(e);
+  auto& secondary = platform::SecondaryAdNetwork::of(e);
+  struct Quiet : platform::SecondaryAdsListener {} quiet;
+  mediation.initialise();
+  network.initialise({});
+  secondary.initialise("1234567", false, &quiet);
+  std::vector<platform::AppState> heard;
+  network.on_app_state([&](platform::AppState st) { heard.push_back(st); });
+  ASSERT_TRUE(s.script("load-scene probe\nads nofill\napp-state background"));
+  mediation.load_rewarded("rw");
+  secondary.load("Rewarded_Android", &quiet);
+  bool network_filled = true;
+  network.load_app_open("open", [&](std::unique_ptr<platform::FullScreenAd> ad, const platform::AdNetworkError*) {
+    network_filled = ad != nullptr;
+  });
+  ASSERT_TRUE(s.script("wait 0.1\nads fill\napp-state foreground\napp-state foreground"));
+  EXPECT_FALSE(mediation.is_rewarded_ready("rw"));
+  EXPECT_FALSE(secondary.is_loaded("Rewarded_Android"));
+  EXPECT_FALSE(network_filled);
+  mediation.load_rewarded("rw");
+  secondary.load("Rewarded_Android", &quiet);
+  ASSERT_TRUE(s.script("wait 0.1"));
+  EXPECT_TRUE(mediation.is_rewarded_ready("rw"));
+  EXPECT_TRUE(secondary.is_loaded("Rewarded_Android"));
+  EXPECT_EQ(heard, (std::vector<platform::AppState>{platform::AppState::background, platform::AppState::foreground}));
+  secondary.forget(&quiet);
 }
 
 TEST(ScenarioRunner, TapGoesThroughThePointerAndCannotReachACoveredButton) {

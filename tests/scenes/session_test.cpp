@@ -1,3 +1,7 @@
+#include "platform/services/ad_mediation.h"
+#include "platform/services/attribution.h"
+#include "platform/services/crash_reporting.h"
+#include "platform/services/remote_settings.h"
 #include "platform/store/store.h"
 #include "tests/platform/store/temp_dir.h"
 #include "tests/support/game_session.h"
@@ -65,6 +69,57 @@ TEST(Session, OneAfterTheOtherEachSeesOnlyItsOwnSavedStateEventsAndRemoteValues)
       EXPECT_EQ(lines_containing(second_path / "analytics.jsonl", "Level_no5"), 0u);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+using scenes::scenario::Session;
+
+// A session as `minigolf run` makes it: the shipped services file unless told otherwise, and the
+// services' records in the data folder.
+TEST(SessionServices, TheShippedFileIsAppliedAndTheRecordsGoToTheDataFolder) {
+  const TempDir dir;
+  {
+    Session s(in_folder(dir.path()));
+    platform::Engine& e = s.engine();
+    const auto& behaviour = platform::AdMediation::of(e).behaviour("any unit");
+    EXPECT_DOUBLE_EQ(behaviour.fill_rate, 0.85);
+    EXPECT_GT(behaviour.load_latency, 0);
+    EXPECT_EQ(platform::CrashReporting::of(e).file(), dir.path() / "crash.jsonl");
+    platform::Attribution::of(e).reporter()->report("banner", 5, 800, "USD", "SimNetwork");
+  }
+  EXPECT_EQ(lines_containing(dir.path() / "attribution.jsonl", "\"unit_id\":\"banner\""), 1u);
+}
+
+TEST(SessionServices, ANamedFileReplacesTheShippedOneAndABadOneStopsTheSession) {
+  const TempDir dir;
+  const auto good = dir.path() / "good.json";
+  std::ofstream(good) << R"({"ad_mediation": {"default": {"fill": false}}})";
+  const auto bad = dir.path() / "bad.json";
+  std::ofstream(bad) << R"({"ad_network": {"default": {"paid_micros": "lots"}}})";
+
+  auto options = in_folder(dir.path() / "data");
+  options.services_file = good;
+  {
+    Session s(options);
+    EXPECT_EQ(platform::AdMediation::of(s.engine()).behaviour("u").fill, false);
+    EXPECT_DOUBLE_EQ(platform::AdMediation::of(s.engine()).behaviour("u").fill_rate, 1.0);  // not the shipped one's
+  }
+  options.services_file = bad;
+  try {
+    Session s(options);
+    ADD_FAILURE() << "a bad services file was taken";
+  } catch (const std::runtime_error& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find(bad.string()), std::string::npos) << what;
+    EXPECT_NE(what.find("\"paid_micros\""), std::string::npos) << what;
+  }
+  // The harness keeps the steady defaults unless it is given a file.
+  GameSession steady;
+  EXPECT_DOUBLE_EQ(platform::AdMediation::of(steady.engine()).behaviour("u").load_latency, 0);
+  EXPECT_DOUBLE_EQ(platform::RemoteSettings::of(steady.engine()).latency, 0);
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ using scenes::scenario::Step;
 
 class GameSession : public scenes::scenario::Session {
  public:
-  explicit GameSession(SessionOptions options = {}) : Session(std::move(options)) {}
+  // The services keep their steady defaults (every ad fills at once, fetches answer at the next
+  // frame) unless the options name a services file, as a test of the shipped one does.
+  explicit GameSession(SessionOptions options = {}) : Session(steady_unless_named(std::move(options))) {}
 
   // Runs scenario commands (one a line, as in a .scn file) on this session. Passes when every
   // line parsed and every command and expectation held; otherwise lists each failure by line.
@@ -43,6 +45,12 @@ class GameSession : public scenes::scenario::Session {
   std::optional<std::string> text(std::string_view object) const;
   std::optional<std::int32_t> pref_int(std::string_view key) const;
   std::optional<std::string> pref_text(std::string_view key) const;
+
+ private:
+  static SessionOptions steady_unless_named(SessionOptions options) {
+    if (options.services_file.empty()) options.steady_services = true;
+    return options;
+  }
 };
 
 }  // namespace test_support

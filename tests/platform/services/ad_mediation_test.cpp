@@ -1,6 +1,7 @@
 #include "platform/device/log.h"
 #include "platform/engine/headless.h"
 #include "platform/services/ad_mediation.h"
+#include "platform/services/ad_screen.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -410,4 +411,62 @@ TEST(AdMediationService, TwoEnginesShareNothing) {
   EXPECT_EQ(heard_by_b, 1);  // b fills: a's behaviour is a's alone
   EXPECT_TRUE(b.is_interstitial_ready("u"));
   EXPECT_FALSE(a.is_interstitial_ready("u"));
+}
+
+TEST_F(Mediation, ARewardedAdPaysOnlyWhenWatchedAndAnEarlyCloseStillHidesIt) {
+  struct Case {
+    const char* name;
+    double close_after;  // real seconds; 0: left to the countdown
+    std::vector<AdEvent> expected;
+  };
+  const Case cases[] = {
+      {"watched to its end", 0,
+       {AdEvent::displayed, AdEvent::revenue_paid, AdEvent::received_reward, AdEvent::hidden}},
+      {"closed early", 0.5, {AdEvent::displayed, AdEvent::revenue_paid, AdEvent::hidden}},
+  };
+  AdUnitBehaviour b;
+  b.view_seconds = 1.0;
+  ads.set_behaviour("rw", b);
+  AdScreen& screen = AdScreen::of(rt.engine());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen.auto_close = c.close_after == 0;
+    ads.load_rewarded("rw");
+    rt.step();
+    seen.clear();
+    ads.show_rewarded("rw");
+    ASSERT_TRUE(screen.showing());
+    EXPECT_EQ(screen.showing()->unit_id, "rw");
+    EXPECT_TRUE(screen.showing()->rewarded);
+    if (c.close_after > 0) {
+      rt.run_for(c.close_after);
+      screen.close();
+    }
+    rt.step(8);
+    EXPECT_FALSE(screen.showing());
+    EXPECT_EQ(events(), c.expected);
+  }
+}
+
+TEST_F(Mediation, AShowWhileAnotherAdIsOnScreenFailsAndKeepsItsAd) {
+  AdUnitBehaviour b;
+  b.view_seconds = 1.0;
+  ads.set_default_behaviour(b);
+  ads.load_interstitial("first");
+  ads.load_app_open("second");
+  rt.step();
+  ads.show_interstitial("first");
+  const double scaled = rt.engine().time().time();
+  ads.show_app_open("second");
+  rt.step();
+  ASSERT_EQ(ads.count(AdFormat::app_open, AdEvent::display_failed), 1u);
+  EXPECT_EQ(ads.delivered().back().error_code, AdMediation::kErrorDisplayFailed);
+  EXPECT_TRUE(ads.is_app_open_ready("second"));
+  EXPECT_EQ(ads.count(AdFormat::app_open, AdEvent::displayed), 0u);
+  rt.step(3);  // a second on screen
+  EXPECT_EQ(ads.count(AdFormat::interstitial, AdEvent::hidden), 1u);
+  EXPECT_DOUBLE_EQ(rt.engine().time().time(), scaled);  // the game stood still behind the ad
+  ads.show_app_open("second");
+  rt.step();
+  EXPECT_EQ(ads.count(AdFormat::app_open, AdEvent::displayed), 1u);
 }

@@ -1,0 +1,37 @@
+#pragma once
+// Reading the services' settings (outside input): typed readers that refuse a wrong value with
+// what was expected and what was found, and a walk over an object's fields that puts the field's
+// name in front of any refusal, so a message leads from the section to the field.
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace platform::settings {
+
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The value as a message shows it: "soon" in quotes, 3, an array, null...
+std::string shown(const nlohmann::json& value);
+[[noreturn]] void refuse(const std::string& expected, const nlohmann::json& found);
+
+double number(const nlohmann::json& value);
+double number_in(const nlohmann::json& value, double min, double max);
+double non_negative(const nlohmann::json& value);
+std::int64_t integer(const nlohmann::json& value);
+std::uint64_t seed(const nlohmann::json& value);
+bool boolean(const nlohmann::json& value);
+std::string text(const nlohmann::json& value);
+const nlohmann::json& object(const nlohmann::json& value);
+
+// read(name, value) for each field of the object; a refusal gets "\"name\": " in front.
+void fields(const nlohmann::json& value,
+            const std::function<void(const std::string& name, const nlohmann::json& field)>& read);
+[[noreturn]] void unknown_field();
+
+}  // namespace platform::settings
