@@ -13,5 +13,6 @@ void scenario_script(std::string_view input);
 void binding(std::string_view input);
 void date_text(std::string_view input);
 void saved_state(std::string_view input);
+void services_file(std::string_view input);
 
 }  // namespace fuzz
