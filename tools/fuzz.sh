@@ -20,7 +20,7 @@ jobs="${FUZZ_JOBS:-4}"
 # The largest input worth trying, by what the target reads.
 max_len() {
   case "$1" in
-    level_file|ball_file|ball_shop_file|scenario_script) echo 16384 ;;
+    level_file|ball_file|ball_shop_file|scenario_script|saved_state_file) echo 16384 ;;
     wheel_file|settings_file|services_file) echo 4096 ;;
     saved_state) echo 4096 ;;
     binding) echo 256 ;;
@@ -39,7 +39,7 @@ cmake --build --preset fuzz
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/minigolf-fuzz.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-# The saved-state target writes a database per input; on a memory-backed folder it runs many
+# The saved-state targets write a database per input; on a memory-backed folder it runs many
 # times faster than where every commit reaches a disk.
 store_tmp="${TMPDIR:-/tmp}"
 [ -d /dev/shm ] && [ -w /dev/shm ] && store_tmp=/dev/shm
@@ -52,7 +52,7 @@ run_target() {
   local dict=()
   [ -f "tests/fuzz/dict/$name.dict" ] && dict=(-dict="tests/fuzz/dict/$name.dict")
   local tmp="${TMPDIR:-/tmp}"
-  [ "$name" = saved_state ] && tmp="$store_tmp"
+  [[ "$name" = saved_state* ]] && tmp="$store_tmp"
   TMPDIR="$tmp" ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     "$bin" -max_total_time="$seconds" -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 "${dict[@]}" -artifact_prefix="$found" "$corpus" >"$log" 2>&1 || true

@@ -25,7 +25,8 @@ const Target kTargets[] = {
     {"ball_shop_file", fuzz::ball_shop_file}, {"wheel_file", fuzz::wheel_file},
     {"settings_file", fuzz::settings_file},   {"scenario_script", fuzz::scenario_script},
     {"binding", fuzz::binding},               {"date_text", fuzz::date_text},
-    {"saved_state", fuzz::saved_state},       {"services_file", fuzz::services_file},
+    {"saved_state", fuzz::saved_state},       {"saved_state_file", fuzz::saved_state_file},
+    {"services_file", fuzz::services_file},
 };
 
 std::vector<fs::path> files_in(const fs::path& dir) {

@@ -13,6 +13,7 @@ void scenario_script(std::string_view input);
 void binding(std::string_view input);
 void date_text(std::string_view input);
 void saved_state(std::string_view input);
+void saved_state_file(std::string_view input);
 void services_file(std::string_view input);
 
 }  // namespace fuzz
