@@ -21,11 +21,17 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"level_file", fuzz::level_file},       {"ball_file", fuzz::ball_file},
-    {"ball_shop_file", fuzz::ball_shop_file}, {"wheel_file", fuzz::wheel_file},
-    {"settings_file", fuzz::settings_file},   {"scenario_script", fuzz::scenario_script},
-    {"binding", fuzz::binding},               {"date_text", fuzz::date_text},
-    {"saved_state", fuzz::saved_state},       {"saved_state_file", fuzz::saved_state_file},
+    {"level_file", fuzz::level_file},
+    {"ball_file", fuzz::ball_file},
+    {"ball_shop_file", fuzz::ball_shop_file},
+    {"wheel_file", fuzz::wheel_file},
+    {"settings_file", fuzz::settings_file},
+    {"ad_ids_file", fuzz::ad_ids_file},
+    {"scenario_script", fuzz::scenario_script},
+    {"binding", fuzz::binding},
+    {"date_text", fuzz::date_text},
+    {"saved_state", fuzz::saved_state},
+    {"saved_state_file", fuzz::saved_state_file},
     {"services_file", fuzz::services_file},
 };
 

@@ -9,6 +9,7 @@ void ball_file(std::string_view input);
 void ball_shop_file(std::string_view input);
 void wheel_file(std::string_view input);
 void settings_file(std::string_view input);
+void ad_ids_file(std::string_view input);
 void scenario_script(std::string_view input);
 void binding(std::string_view input);
 void date_text(std::string_view input);
