@@ -19,6 +19,7 @@ struct Target {
   const char* name;
   void (*check)(std::string_view);
 };
+void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
 
 const Target kTargets[] = {
     {"level_file", fuzz::level_file},
@@ -79,6 +80,7 @@ struct PastInput {
   Target target;
   fs::path file;
 };
+void PrintTo(const PastInput& p, std::ostream* os) { *os << p.file.string(); }
 
 std::vector<PastInput> past_findings() {
   std::vector<PastInput> out;
