@@ -29,10 +29,14 @@ json read_json_file(const std::filesystem::path& path) {
   if (!in) throw AssetError(fmt::format("{}: cannot be read", path.string()));
   std::stringstream buffer;
   buffer << in.rdbuf();
+  return parse_json_text(buffer.str(), path.string());
+}
+
+json parse_json_text(std::string_view text, const std::string& file) {
   try {
-    return json::parse(buffer.str());
-  } catch (const json::parse_error& e) {
-    throw AssetError(fmt::format("{}: not valid JSON ({})", path.string(), e.what()));
+    return json::parse(text);
+  } catch (const json::exception& e) {  // syntax, and numbers past a double (out_of_range)
+    throw AssetError(fmt::format("{}: not valid JSON ({})", file, e.what()));
   }
 }
 

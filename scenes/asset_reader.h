@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scenes {
@@ -22,6 +23,8 @@ class AssetError : public std::runtime_error {
 
 // Reads and parses a JSON file; a missing file or a syntax error is an AssetError.
 nlohmann::json read_json_file(const std::filesystem::path& path);
+// Parses the text of the file `file` names; a syntax error is an AssetError naming the file.
+nlohmann::json parse_json_text(std::string_view text, const std::string& file);
 
 class AssetReader {
  public:

@@ -271,17 +271,59 @@ Shot recorded(Shot shot) {
   return {h, std::round(std::clamp(shot.power, 0.0f, 1.0f) * 1000.0f) / 1000.0f};
 }
 
+namespace {
+
+// The index just past the JSON string that opens at `open`, or npos when it does not end.
+std::size_t string_end(const std::string& text, std::size_t open) {
+  for (std::size_t i = open + 1; i < text.size(); ++i) {
+    if (text[i] == '\\') ++i;
+    else if (text[i] == '"') return i + 1;
+  }
+  return std::string::npos;
+}
+
+std::size_t skip_blanks(const std::string& text, std::size_t i) {
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  return i;
+}
+
+}  // namespace
+
 std::string with_solution(const std::string& text, const std::vector<Shot>& shots, const std::string& file_name) {
   const auto refuse = [&](const char* why) { throw AssetError(fmt::format("{}: solution: {}", file_name, why)); };
-  const auto key = text.find("\"solution\"");
-  if (key == std::string::npos) refuse("expected a \"solution\" field to replace, found none");
-  const auto open = text.find('[', key);
-  if (open == std::string::npos) refuse("expected an array");
+  // The top-level member, not the same word in a text or a nested object; of repeated members the
+  // last, which is the one the reader keeps.
+  std::size_t open = std::string::npos;
   int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '{' || c == '[') ++depth;
+    else if (c == '}' || c == ']') --depth;
+    else if (c == '"') {
+      const std::size_t end = string_end(text, i);
+      if (end == std::string::npos) break;
+      const std::size_t colon = skip_blanks(text, end);
+      // A key read as the reader reads it, escapes and all.
+      if (depth == 1 && colon < text.size() && text[colon] == ':' &&
+          nlohmann::json::parse(text.substr(i, end - i), nullptr, false) == "solution")
+        open = skip_blanks(text, colon + 1);
+      i = end - 1;
+    }
+  }
+  if (open == std::string::npos) refuse("expected a \"solution\" field to replace, found none");
+  if (open >= text.size() || text[open] != '[') refuse("expected an array");
+  depth = 0;
   std::size_t close = std::string::npos;
   for (std::size_t i = open; i < text.size() && close == std::string::npos; ++i) {
-    if (text[i] == '[') ++depth;
-    if (text[i] == ']' && --depth == 0) close = i;
+    if (text[i] == '"') {
+      const std::size_t end = string_end(text, i);
+      if (end == std::string::npos) break;
+      i = end - 1;
+    } else if (text[i] == '[') {
+      ++depth;
+    } else if (text[i] == ']' && --depth == 0) {
+      close = i;
+    }
   }
   if (close == std::string::npos) refuse("expected the array to end");
   std::string list = "[";

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libimgui-dev libstb-dev libepoxy-dev
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri fonts-dejavu-core xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds from nothing and runs every test: first the whole suite under
-# the address and undefined-behaviour sanitizers, then the debug build, whose ctest summary closes
-# the output.
+# the address and undefined-behaviour sanitizers, then the debug build, then each fuzz target for
+# 20 seconds (clang and libFuzzer; tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -14,3 +14,5 @@ ctest --preset asan
 cmake --preset debug -DMINIGOLF_WERROR=ON
 cmake --build --preset debug
 ctest --preset debug
+
+bash tools/fuzz.sh 20

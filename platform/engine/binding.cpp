@@ -13,7 +13,12 @@ namespace platform {
 std::string value_text(const Value& v) {
   struct Visitor {
     std::string operator()(int i) const { return std::to_string(i); }
-    std::string operator()(float f) const { return fmt::format("{}", f); }
+    // A whole number keeps a decimal point, or it would read back as an integer argument.
+    std::string operator()(float f) const {
+      std::string out = fmt::format("{}", f);
+      if (out.find_first_not_of("-0123456789") == std::string::npos) out += ".0";
+      return out;
+    }
     std::string operator()(bool b) const { return b ? "true" : "false"; }
     std::string operator()(const std::string& s) const {
       std::string out = "\"";

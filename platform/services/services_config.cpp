@@ -82,7 +82,7 @@ bool configure_services_from_file(Engine& engine, const std::filesystem::path& f
   nlohmann::json settings;
   try {
     settings = nlohmann::json::parse(text.str());
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // syntax, and numbers past a double (out_of_range)
     return fail(error, fmt::format("{}: not JSON: {}", file.string(), e.what()));
   }
   std::string why;

@@ -133,7 +133,13 @@ bool Store::open_file(const std::filesystem::path& file, std::string& why, bool&
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
   std::string check;
-  if ((rc = run(db_, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc);
+  if ((rc = run(db_, "PRAGMA quick_check", &check)) != SQLITE_OK) {
+    // SQLITE_ERROR here means the schema cannot be read at all ("unsupported file format"): kept
+    // in place, the file would stop every later run from saving too.
+    fail(rc);
+    unreadable = unreadable || (rc & 0xff) == SQLITE_ERROR;
+    return false;
+  }
   if (check != "ok") {
     close_file();
     why = "integrity check: " + check;

@@ -206,7 +206,8 @@ class Args {
     std::int64_t v = 0;
     const char* b = t.value.data();
     const char* e = b + t.value.size();
-    if (!t.quoted && !t.value.empty() && *b == '+') ++b;
+    // A leading + is allowed, but not in front of a sign ("+-5").
+    if (!t.quoted && !t.value.empty() && *b == '+' && (t.value.size() == 1 || b[1] != '-')) ++b;
     const auto [p, ec] = std::from_chars(b, e, v);
     if (t.quoted || ec != std::errc() || p != e || v < min || v > max)
       throw ParseError(fmt::format("{}: {} must be an integer from {} to {}, found {}", op_.word, what, min, max, shown(t)));
@@ -217,7 +218,8 @@ class Args {
     double v = 0;
     const char* b = t.value.data();
     const char* e = b + t.value.size();
-    if (!t.quoted && !t.value.empty() && *b == '+') ++b;
+    // A leading + is allowed, but not in front of a sign ("+-5").
+    if (!t.quoted && !t.value.empty() && *b == '+' && (t.value.size() == 1 || b[1] != '-')) ++b;
     const auto [p, ec] = std::from_chars(b, e, v);
     const bool low = min_open ? v <= min : v < min;
     if (t.quoted || ec != std::errc() || p != e || !std::isfinite(v) || low || v > max) {

@@ -93,6 +93,8 @@ TEST(ScriptParser, BadLinesSayWhatIsWrong) {
       {"pref-int coins many", "pref-int: N must be an integer from -2147483648 to 2147483647, found many"},
       {"pref-int coins 2147483648", "pref-int: N must be an integer from -2147483648 to 2147483647, found 2147483648"},
       {"pref-int coins \"3\"", "pref-int: N must be an integer from -2147483648 to 2147483647, found \"3\""},
+      {"pref-int coins +-3", "pref-int: N must be an integer from -2147483648 to 2147483647, found +-3"},
+      {"clock +-60", "clock: the move must be a number from -3153600000 to 3153600000, found +-60"},
       {"pref-text name Ann", "pref-text: the text must be in double quotes, found Ann"},
       {"pref-text name \"Ann", "unterminated text: a closing double quote is missing"},
       {"pref-text name \"A\\tB\"", "unknown escape \\t in a text (known: \\n, \\\", \\\\)"},

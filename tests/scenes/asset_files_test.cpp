@@ -98,12 +98,15 @@ TEST(LevelFile, AMissingOrMalformedFileIsRefusedWithItsPath) {
   std::filesystem::create_directories(dir);
   EXPECT_THROW(scenes::read_level_file(dir / "absent.json"), scenes::AssetError);
   const auto bad = dir / "bad.json";
-  { std::ofstream(bad) << "{\"shotCount\": 3,"; }
-  try {
-    scenes::read_level_file(bad);
-    ADD_FAILURE() << "accepted";
-  } catch (const scenes::AssetError& e) {
-    EXPECT_NE(std::string(e.what()).find("bad.json: not valid JSON"), std::string::npos) << e.what();
+  // Cut short, and a number past what a double holds.
+  for (const char* text : {"{\"shotCount\": 3,", "{\"shotCount\": 1e400}"}) {
+    { std::ofstream(bad) << text; }
+    try {
+      scenes::read_level_file(bad);
+      ADD_FAILURE() << text << ": accepted";
+    } catch (const scenes::AssetError& e) {
+      EXPECT_NE(std::string(e.what()).find("bad.json: not valid JSON"), std::string::npos) << e.what();
+    }
   }
   std::filesystem::remove_all(dir);
 }
@@ -152,6 +155,33 @@ TEST(LevelFile, ASolutionIsRecordedInTheFileAndReadBackAsItWasTried) {
   after.erase("solution");
   EXPECT_EQ(before, after);
   EXPECT_THROW(scenes::with_solution("{\"shotCount\": 3}", shots, "x.json"), scenes::AssetError);
+}
+
+TEST(LevelFile, TheSolutionReplacedIsTheTopLevelMemberTheReaderReads) {
+  const std::vector<scenes::Shot> shots = {{90, 0.5f}};
+  json named = small_level();
+  named["name"] = "solution";  // the word as a text, before the member (keys are written sorted)
+  const std::string escaped_key = R"({"sol\u0075tion": [], "shotCount": 3})";
+  const std::string repeated = R"({"solution": [{"heading": 1, "power": 0}], "x": {"solution": [1]}, "solution": []})";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string expected;  // the text with the shots in place of the member the reader reads
+  };
+  const std::string list = "[\n    {\"heading\": 90.0, \"power\": 0.500}\n  ]";
+  const std::string named_text = named.dump();
+  const std::size_t at = named_text.rfind("[{\"heading\"");
+  const Case cases[] = {
+      {"the word as a name", named_text, named_text.substr(0, at) + list + "}"},
+      {"an escaped key", escaped_key, R"({"sol\u0075tion": )" + list + R"(, "shotCount": 3})"},
+      {"a repeated member and a nested one",
+       repeated, R"({"solution": [{"heading": 1, "power": 0}], "x": {"solution": [1]}, "solution": )" + list + "}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(scenes::with_solution(c.text, shots, "x.json"), c.expected);
+  }
+  EXPECT_THROW(scenes::with_solution(R"({"name": "solution", "list": [1, 2]})", shots, "x.json"), scenes::AssetError);
 }
 
 TEST(ShippedLevels, TwentyCoursesThatGrowHarderAndPayMore) {

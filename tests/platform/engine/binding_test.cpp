@@ -19,6 +19,7 @@ TEST(Binding, ParsesTheTextFormsButtonsUse) {
       {"RewardManager.Reward( 16 , true)", "RewardManager", "Reward", {16, true}},
       {"events_manager.Log(\"Level \\\"x\\\"\", 0.5)", "events_manager", "Log", {std::string("Level \"x\""), 0.5f}},
       {"A.b(-2)", "A", "b", {-2}},
+      {"A.b(55f, -0.0, 1e20)", "A", "b", {55.0f, -0.0f, 1e20f}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

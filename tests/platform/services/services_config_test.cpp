@@ -97,6 +97,7 @@ TEST(ServicesConfig, ABadFileIsRefusedWholeNamingTheFileSectionAndField) {
        {"\"ad_mediation\"", "\"units\"", "\"u\"", "\"fil\"", "unknown field"}},
       {R"([1, 2])", {"an object"}},
       {R"({"ad_mediation": {"default": {"revenue": 0.5}}, )", {"not JSON"}},
+      {R"({"ad_mediation": {"default": {"revenue": 0.5}, "seed": 1e400}})", {"not JSON", "number overflow"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -244,6 +244,14 @@ TEST(Store, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
          write_all(f, bytes);
          write_all(fs::path(f.string() + "-wal"), random_bytes(5000, 3));
        }},
+      {"a store whose header names a schema format no reader knows",
+       [](const fs::path& f) {
+         Store::open(f.parent_path())->set_int("coins", 300);
+         auto bytes = read_all(f);
+         bytes.replace(18, 2, "\x01\x01");          // a rollback journal, so opening makes no WAL files
+         bytes.replace(44, 4, "\x3f\x3f\x3f\x3f");  // the schema format number
+         write_all(f, bytes);
+       }},
       {"a database laid out differently",
        [](const fs::path& f) {
          RawDb db(f);
