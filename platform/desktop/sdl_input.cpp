@@ -81,9 +81,11 @@ bool press_back(Engine& engine) {
     const auto binding = parse_binding(text);
     if (!binding || !back_button_reachable(engine, *binding)) continue;
     std::string error;
-    // Written down as the button it pressed: a replay without a window has no keys.
-    note_outside(engine, {"back", {std::string(text)}});
-    if (press_button_by_binding(engine, text, &error)) return true;
+    if (press_button_by_binding(engine, text, &error)) {
+      // Told as the button it pressed: a replay without a window has no keys.
+      note_outside(engine, {"back", {std::string(text)}});
+      return true;
+    }
     log::warning("back key: {}", error);
   }
   return false;

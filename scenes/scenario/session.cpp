@@ -332,8 +332,9 @@ Step Session::wait_rest(double timeout) {
 Step Session::click(std::string_view binding) {
   if (Step s = wait_out_ad(); !s) return s;
   std::string why;
-  platform::note_outside(engine(), {"click", {std::string(binding)}});
   if (!platform::press_button_by_binding(engine(), binding, &why)) return Step::fail(why);
+  // Told once pressed: a press that found no button changed nothing.
+  platform::note_outside(engine(), {"click", {std::string(binding)}});
   settle();
   return Step::done();
 }
