@@ -20,8 +20,9 @@ void add_run_command(CLI::App& app, Options& options);  // scenario scripts
 void add_demo_command(CLI::App& app, Options& options);
 void add_solve_command(CLI::App& app, Options& options);  // level solutions
 void add_play_command(CLI::App& app, Options& options);  // the game in a window
+void add_replay_command(CLI::App& app, Options& options);  // recordings of plays
 
 int run_headless(const Options& options, double seconds);
-int run_demo(const Options& options);
+int run_demo(const Options& options, const std::string& record_dir = {});
 
 }  // namespace app

@@ -9,10 +9,11 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <memory>
 
 namespace app {
 
-int run_demo(const Options& options) {
+int run_demo(const Options& options, const std::string& record_dir) {
   namespace sc = scenes::scenario;
   platform::log::set_console_enabled(false);
   const auto t0 = std::chrono::steady_clock::now();
@@ -28,10 +29,16 @@ int run_demo(const Options& options) {
   session_options.data_dir = options.data_dir;
   session_options.services_file = options.services_file;
   int code = 1;
+  const auto print = [](const std::string& line) { fmt::print("{}\n", line); };
   try {
-    sc::Session session(session_options);
-    const sc::DemoResult result = sc::play_demo(session, levels, [](const std::string& line) { fmt::print("{}\n", line); });
-    code = result.all_completed() && result.levels.size() == levels.size() ? 0 : 1;
+    if (!record_dir.empty()) {
+      const sc::DemoResult result = sc::play_demo_recorded(session_options, levels, record_dir, print);
+      code = result.all_completed() && result.levels.size() == levels.size() ? 0 : 1;
+    } else {
+      sc::Session session(session_options);
+      const sc::DemoResult result = sc::play_demo(session, levels, print);
+      code = result.all_completed() && result.levels.size() == levels.size() ? 0 : 1;
+    }
   } catch (const std::exception& e) {
     fmt::print("demo: {}\n", e.what());
     return 2;
@@ -43,7 +50,10 @@ int run_demo(const Options& options) {
 
 void add_demo_command(CLI::App& app, Options& options) {
   auto* cmd = app.add_subcommand("demo", "Play all twenty levels headless with their recorded solutions");
-  cmd->callback([&options] { options.exit_code = run_demo(options); });
+  auto record = std::make_shared<std::string>();
+  cmd->add_option("--record", *record,
+                  "Record each level in this folder (level-01.jsonl...), each from its own launch, for `minigolf replay`");
+  cmd->callback([&options, record] { options.exit_code = run_demo(options, *record); });
 }
 
 }  // namespace app

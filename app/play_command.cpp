@@ -14,6 +14,7 @@
 #include "platform/desktop/front_end.h"
 #include "platform/device/clock.h"
 #include "platform/device/log.h"
+#include "scenes/scenario/recorder.h"
 #include "scenes/scenario/runner.h"
 #include "scenes/scenario/script.h"
 #include "scenes/scenario/session.h"
@@ -45,6 +46,7 @@ struct PlayArgs {
   std::optional<double> after;
   std::string scenario;
   std::string stats;
+  std::string record;
   bool verbose = false;
 };
 
@@ -346,6 +348,9 @@ int run_play(const Options& options, const PlayArgs& args) {
     return 2;
   }
   if (args.offline) session->set_network(false);
+  // From here on, as the play starts: the window's screen, the clock and the network are its start.
+  std::optional<sc::Recorder> recorder;
+  if (!args.record.empty()) recorder.emplace(*session);
   if (const sc::Step st = session->launch(); !st) {
     fmt::print("minigolf play: cannot open the first scene: {}\n", st.error);
     return 2;
@@ -367,6 +372,16 @@ int run_play(const Options& options, const PlayArgs& args) {
   }
   if (scripted && code == 0 && !driver.screenshot_ok()) code = 1;
   if (!args.stats.empty() && !write_stats(args.stats, front_end)) code = 1;
+  if (recorder) {
+    const sc::Recording recording = recorder->finish();
+    std::string why;
+    if (sc::save_recording(args.record, recording, &why))
+      fmt::print("minigolf play: recorded {} frames in {}\n", recording.frames.size(), args.record);
+    else {
+      fmt::print("minigolf play: {}\n", why);
+      code = 1;
+    }
+  }
   front_end.close();
   return code;
 }
@@ -404,6 +419,9 @@ void add_play_command(CLI::App& app, Options& options) {
                 "game; --stats takes its figures")
       ->excludes(shot)
       ->excludes("--scenario");
+  cmd->add_option("--record", args->record,
+                  "Record the play in this file (its real frame steps too), for `minigolf replay` headless")
+      ->excludes("--bare");
   cmd->add_flag("--verbose", args->verbose, "Print the game's log while it runs");
   cmd->callback([&options, args] { options.exit_code = run_play(options, *args); });
 }

@@ -3,6 +3,7 @@
 // the script could not be read or parsed (nothing ran then).
 #include "app/commands.h"
 #include "platform/device/log.h"
+#include "scenes/scenario/recorder.h"
 #include "scenes/scenario/runner.h"
 
 #include <fmt/format.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 namespace app {
 
@@ -18,6 +20,7 @@ namespace {
 struct RunArgs {
   std::string file;
   std::string report;
+  std::string record;
   bool verbose = false;
 };
 
@@ -32,7 +35,8 @@ bool write_report(const std::string& path, const nlohmann::json& j) {
 
 }  // namespace
 
-int run_scenario(const Options& options, const std::string& file, const std::string& report_file, bool verbose) {
+int run_scenario(const Options& options, const std::string& file, const std::string& report_file,
+                 const std::string& record_file, bool verbose) {
   namespace sc = scenes::scenario;
   platform::log::set_console_enabled(verbose);
   const sc::Script script = sc::read_script(file);
@@ -52,7 +56,17 @@ int run_scenario(const Options& options, const std::string& file, const std::str
     fmt::print("{}: cannot start the game: {}\n", file, e.what());
     return 2;
   }
+  std::optional<sc::Recorder> recorder;
+  if (!record_file.empty()) recorder.emplace(*session);
   const sc::RunResult result = sc::run_script(*session, script);
+  bool record_ok = true;
+  if (recorder) {
+    const sc::Recording recording = recorder->finish();
+    std::string why;
+    record_ok = sc::save_recording(record_file, recording, &why);
+    if (record_ok) fmt::print("{}: recorded {} frames in {}\n", file, recording.frames.size(), record_file);
+    else fmt::print("{}: {}\n", file, why);
+  }
   for (const auto& f : result.failures) fmt::print("{}\n", sc::failure_line(file, f));
   bool report_ok = true;
   if (!report_file.empty()) report_ok = write_report(report_file, sc::report(*session, result));
@@ -60,7 +74,7 @@ int run_scenario(const Options& options, const std::string& file, const std::str
 
   if (result.ok()) {
     fmt::print("{}: passed ({} commands, {} expectations)\n", file, result.commands_run, result.expectations_checked);
-    return report_ok ? 0 : 1;
+    return report_ok && record_ok ? 0 : 1;
   }
   const auto failed_expectations = std::count_if(result.failures.begin(), result.failures.end(),
                                                  [](const sc::Failure& f) { return f.expectation; });
@@ -77,9 +91,10 @@ void add_run_command(CLI::App& app, Options& options) {
   auto args = std::make_shared<RunArgs>();
   cmd->add_option("file", args->file, "The scenario script (.scn)")->required()->check(CLI::ExistingFile);
   cmd->add_option("--report", args->report, "Write events, log, saved state and failures as JSON to this file");
+  cmd->add_option("--record", args->record, "Record the play in this file, for `minigolf replay`");
   cmd->add_flag("--verbose", args->verbose, "Print the game's log while it runs");
   cmd->callback([&options, args] {
-    options.exit_code = run_scenario(options, args->file, args->report, args->verbose);
+    options.exit_code = run_scenario(options, args->file, args->report, args->record, args->verbose);
   });
 }
 

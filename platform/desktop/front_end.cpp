@@ -6,6 +6,7 @@
 #include "platform/desktop/sdl_input.h"
 #include "platform/desktop/ui_drawer.h"
 #include "platform/device/log.h"
+#include "platform/engine/outside_events.h"
 #include "platform/render/screen.h"
 #include "platform/services/ad_screen.h"
 #include "platform/store/store.h"
@@ -104,8 +105,10 @@ void FrontEnd::follow_drawable_size() {
   if (w <= 0 || h <= 0) return;  // minimised: keep the last size
   width_ = w;
   height_ = h;
-  if (auto* screen = engine_.system<Screen>(); screen && (screen->width() != w || screen->height() != h))
+  if (auto* screen = engine_.system<Screen>(); screen && (screen->width() != w || screen->height() != h)) {
+    note_outside(engine_, {"screen", {static_cast<double>(w), static_cast<double>(h)}});
     screen->set_size(w, h);
+  }
 }
 
 void FrontEnd::follow_quality() {

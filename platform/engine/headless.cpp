@@ -17,16 +17,27 @@ void HeadlessRuntime::set_frame_step(double seconds) {
 void HeadlessRuntime::step(int frames) {
   for (int i = 0; i < frames; ++i) {
     ++ticks_;
-    ++frames_;
-    engine_.frame(now());
+    run_frame();
   }
+}
+
+void HeadlessRuntime::run_frame() {
+  ++frames_;
+  if (observer_) observer_->frame_starting(now());
+  engine_.frame(now());
+  if (observer_) observer_->frame_ended();
 }
 
 void HeadlessRuntime::advance(double seconds) {
   base_ = now() + (seconds > 0 ? seconds : 0.0);
   ticks_ = 0;
-  ++frames_;
-  engine_.frame(now());
+  run_frame();
+}
+
+void HeadlessRuntime::advance_to(double at) {
+  base_ = at > now() ? at : now();
+  ticks_ = 0;
+  run_frame();
 }
 
 void HeadlessRuntime::run_for(double seconds) {

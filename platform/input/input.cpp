@@ -30,6 +30,7 @@ void Input::press(float x, float y) {
   queue_.push_back({fed_pressed_ ? Kind::move : Kind::press, {x, y}});
   fed_pressed_ = true;
   fed_position_ = {x, y};
+  if (feed_listener) feed_listener("press", {x, y});
 }
 
 void Input::move(float x, float y) {
@@ -39,12 +40,14 @@ void Input::move(float x, float y) {
   }
   queue_.push_back({fed_pressed_ ? Kind::move : Kind::hover, {x, y}});
   fed_position_ = {x, y};
+  if (feed_listener) feed_listener("move", {x, y});
 }
 
 void Input::release() {
   if (!fed_pressed_) return;
   queue_.push_back({Kind::release, fed_position_});
   fed_pressed_ = false;
+  if (feed_listener) feed_listener("release", fed_position_);
 }
 
 void Input::begin_frame() {

@@ -13,6 +13,7 @@
 #include "platform/engine/engine.h"
 #include "platform/math/math.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ class Input : public System {
   bool fed_pressed() const { return fed_pressed_; }
   Vec2 fed_position() const { return fed_position_; }
   std::size_t queued_events() const { return queue_.size(); }
+  // Hears each event taken in, as it is fed: "press" and "move" with the position, "release"
+  // (recorders of plays listen here). Empty: nobody does.
+  std::function<void(std::string_view kind, Vec2 at)> feed_listener;
 
   void begin_frame() override;
 

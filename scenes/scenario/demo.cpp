@@ -8,6 +8,7 @@
 #include "platform/ui/ui_input.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/scenario/menu_walk.h"
+#include "scenes/scenario/recorder.h"
 #include "scripts/menus/LevelSelection.h"
 #include "scripts/play/BallControl.h"
 #include "scripts/play/LevelManager.h"
@@ -16,6 +17,8 @@
 #include "scripts/screens/levelCutscene.h"
 
 #include <fmt/format.h>
+
+#include <chrono>
 
 namespace scenes::scenario {
 
@@ -131,111 +134,151 @@ bool DemoResult::all_completed() const {
   return true;
 }
 
-DemoResult play_demo(Session& s, const std::vector<LevelFile>& files, const std::function<void(const std::string&)>& line) {
-  DemoResult result;
-  const double t0 = s.engine().time().time();
-  auto finish = [&] {
-    result.game_seconds = s.engine().time().time() - t0;
-    int done = 0;
-    for (const auto& l : result.levels) done += l.completed ? 1 : 0;
-    line(fmt::format("demo: {} of {} levels completed, {} shots, {} coins, {:.1f} s of game time", done, files.size(),
-                     result.shots, coins(s), result.game_seconds));
-    return result;
-  };
+namespace {
 
+// Launches and walks to the main menu; false (with a line) when that cannot be done.
+bool reach_main_menu(Session& s, const std::function<void(const std::string&)>& line) {
   if (Step st = s.launch(); !st) {
     line(fmt::format("demo: cannot launch: {}", st.error));
-    return finish();
+    return false;
   }
   if (Step st = walk_to_main_menu(s); !st) {
     line(fmt::format("demo: cannot reach the main menu: {}", st.error));
-    return finish();
+    return false;
   }
-  for (int i = 0; i < static_cast<int>(files.size()); ++i) {
-    const LevelFile& file = files[static_cast<std::size_t>(i)];
-    DemoLevel level;
-    level.index = i;
-    level.shots_allowed = file.shotCount;
-    auto give_up = [&](const std::string& why) {
-      level.result = why;
-      level.coins = coins(s);
-      line(fmt::format("level {}: {}", i + 1, why));
-      result.levels.push_back(level);
-    };
+  return true;
+}
 
-    if (file.solution.empty()) {
-      give_up("no recorded solution to play");
-      return finish();
-    }
-    // The recorded shots were found starting each level from the list, whose loading cover keeps
-    // the level covered for its loading time: every level starts there, so moving props stand
-    // where they stood when the shots were found.
-    if (Step st = walk_to_level_list(s); !st) {
-      give_up(fmt::format("cannot reach the level list: {}", st.error));
-      return finish();
-    }
-    if (Step st = s.tap(fmt::format("UIManager.levels({})", i)); !st) {
-      give_up(st.error);
-      return finish();
-    }
-    // picking from the list spawns in the scene as it is: no load to wait for
-    if (Step st = wait_spawned(s, i); !st) {
-      give_up(st.error);
-      return finish();
-    }
+}  // namespace
 
-    int shot_number = 0;
-    std::string trouble;
-    for (const Shot& shot : file.solution) {
-      if (!trouble.empty() || s.status() != game::GameStatus::Playing) break;
-      if (Step st = wait_ready_to_shoot(s); !st) {
-        trouble = st.error;
-        break;
-      }
-      ++shot_number;
-      ++result.shots;
-      if (Step st = s.shoot(shot.heading, shot.power); !st) {
-        trouble = fmt::format("shot {} could not be made: {}", shot_number, st.error);
-        break;
-      }
-      if (Step st = s.wait_rest(); !st) {
-        trouble = fmt::format("shot {}: {}", shot_number, st.error);
-        break;
-      }
-      const game::BallControl* ball = s.ball();
-      const bool holed = ball && ball->iscomplete;
-      line(fmt::format("level {} shot {}: heading {:.1f} power {:.2f} -> {}, {} left", i + 1, shot_number, shot.heading,
-                       shot.power, holed ? "in the hole" : "rests", shots_left()));
-      if (holed) break;
-    }
-    if (trouble.empty())
-      if (Step st = s.wait_until([&] { return s.status() != game::GameStatus::Playing; }, kResultTimeout, "a result");
-          !st)
-        trouble = "the recorded shots did not finish the level";
-    level.shots_used = level.shots_allowed - shots_left();
+bool play_demo_level(Session& s, const std::vector<LevelFile>& files, int i, DemoResult& result,
+                     const std::function<void(const std::string&)>& line) {
+  const LevelFile& file = files[static_cast<std::size_t>(i)];
+  DemoLevel level;
+  level.index = i;
+  level.shots_allowed = file.shotCount;
+  auto give_up = [&](const std::string& why) {
+    level.result = why;
     level.coins = coins(s);
-    if (!trouble.empty()) {
-      give_up(trouble);
-      return finish();
-    }
-    const auto status = s.status();
-    level.completed = status == game::GameStatus::Complete;
-    level.result = status ? game::status_name(*status) : "no GameManager";
-    line(fmt::format("level {}: {} in {} of {} shots, coins {}", i + 1, level.result, level.shots_used,
-                     level.shots_allowed, level.coins));
+    line(fmt::format("level {}: {}", i + 1, why));
     result.levels.push_back(level);
+    return false;
+  };
+  if (file.solution.empty()) return give_up("no recorded solution to play");
+  // The recorded shots were found starting each level from the list, whose loading cover keeps
+  // the level covered for its loading time: every level starts there, so moving props stand
+  // where they stood when the shots were found.
+  if (Step st = walk_to_level_list(s); !st) return give_up(fmt::format("cannot reach the level list: {}", st.error));
+  if (Step st = s.tap(fmt::format("UIManager.levels({})", i)); !st) return give_up(st.error);
+  // picking from the list spawns in the scene as it is: no load to wait for
+  if (Step st = wait_spawned(s, i); !st) return give_up(st.error);
 
-    // back to the main menu from the result panel, after the last level too
-    if (Step st = tap_when_shown(s, "UIManager.MainMenuClick", kResultTimeout); !st) {
-      line(fmt::format("demo: cannot leave level {}: {}", i + 1, st.error));
-      return finish();
+  int shot_number = 0;
+  std::string trouble;
+  for (const Shot& shot : file.solution) {
+    if (!trouble.empty() || s.status() != game::GameStatus::Playing) break;
+    if (Step st = wait_ready_to_shoot(s); !st) {
+      trouble = st.error;
+      break;
     }
-    if (Step st = walk_to_main_menu(s); !st) {
-      line(fmt::format("demo: cannot reach the main menu after level {}: {}", i + 1, st.error));
-      return finish();
+    ++shot_number;
+    ++result.shots;
+    if (Step st = s.shoot(shot.heading, shot.power); !st) {
+      trouble = fmt::format("shot {} could not be made: {}", shot_number, st.error);
+      break;
     }
+    if (Step st = s.wait_rest(); !st) {
+      trouble = fmt::format("shot {}: {}", shot_number, st.error);
+      break;
+    }
+    const game::BallControl* ball = s.ball();
+    const bool holed = ball && ball->iscomplete;
+    line(fmt::format("level {} shot {}: heading {:.1f} power {:.2f} -> {}, {} left", i + 1, shot_number, shot.heading,
+                     shot.power, holed ? "in the hole" : "rests", shots_left()));
+    if (holed) break;
   }
-  return finish();
+  if (trouble.empty())
+    if (Step st = s.wait_until([&] { return s.status() != game::GameStatus::Playing; }, kResultTimeout, "a result");
+        !st)
+      trouble = "the recorded shots did not finish the level";
+  level.shots_used = level.shots_allowed - shots_left();
+  level.coins = coins(s);
+  if (!trouble.empty()) return give_up(trouble);
+  const auto status = s.status();
+  level.completed = status == game::GameStatus::Complete;
+  level.result = status ? game::status_name(*status) : "no GameManager";
+  line(fmt::format("level {}: {} in {} of {} shots, coins {}", i + 1, level.result, level.shots_used,
+                   level.shots_allowed, level.coins));
+  result.levels.push_back(level);
+
+  // back to the main menu from the result panel, after the last level too
+  if (Step st = tap_when_shown(s, "UIManager.MainMenuClick", kResultTimeout); !st) {
+    line(fmt::format("demo: cannot leave level {}: {}", i + 1, st.error));
+    return false;
+  }
+  if (Step st = walk_to_main_menu(s); !st) {
+    line(fmt::format("demo: cannot reach the main menu after level {}: {}", i + 1, st.error));
+    return false;
+  }
+  return true;
+}
+
+static void print_demo_summary(const Session& s, const DemoResult& result, std::size_t level_count,
+                               const std::function<void(const std::string&)>& line) {
+  int done = 0;
+  for (const auto& l : result.levels) done += l.completed ? 1 : 0;
+  line(fmt::format("demo: {} of {} levels completed, {} shots, {} coins, {:.1f} s of game time", done, level_count,
+                   result.shots, coins(s), result.game_seconds));
+}
+
+DemoResult play_demo(Session& s, const std::vector<LevelFile>& files, const std::function<void(const std::string&)>& line) {
+  DemoResult result;
+  const double t0 = s.engine().time().time();
+  if (reach_main_menu(s, line))
+    for (int i = 0; i < static_cast<int>(files.size()); ++i)
+      if (!play_demo_level(s, files, i, result, line)) break;
+  result.game_seconds = s.engine().time().time() - t0;
+  print_demo_summary(s, result, files.size(), line);
+  return result;
+}
+
+std::string demo_recording_name(int index) { return fmt::format("level-{:02}.jsonl", index + 1); }
+
+DemoResult play_demo_recorded(const SessionOptions& options, const std::vector<LevelFile>& files,
+                              const std::filesystem::path& dir, const std::function<void(const std::string&)>& line) {
+  DemoResult result;
+  SessionOptions each = options;
+  // One saved state goes on from level to level; without a folder of the caller's, a temporary one.
+  std::filesystem::path temporary;
+  if (each.data_dir.empty()) {
+    temporary = std::filesystem::temp_directory_path() /
+                fmt::format("minigolf-demo-{}", std::chrono::steady_clock::now().time_since_epoch().count());
+    each.data_dir = temporary;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  std::int32_t last_coins = 0;
+  for (int i = 0; i < static_cast<int>(files.size()); ++i) {
+    Session s(each);
+    Recorder recorder(s);
+    const double t0 = s.engine().time().time();
+    const bool go_on = reach_main_menu(s, line) && play_demo_level(s, files, i, result, line);
+    result.game_seconds += s.engine().time().time() - t0;
+    last_coins = coins(s);
+    const std::filesystem::path file = dir / demo_recording_name(i);
+    if (std::string why; !save_recording(file, recorder.finish(), &why)) {
+      line(fmt::format("demo: {}", why));
+      break;
+    }
+    line(fmt::format("level {}: recorded in {}", i + 1, file.string()));
+    if (!go_on) break;
+  }
+  if (!temporary.empty()) std::filesystem::remove_all(temporary, ec);
+  int done = 0;
+  for (const auto& l : result.levels) done += l.completed ? 1 : 0;
+  line(fmt::format("demo: {} of {} levels completed, {} shots, {} coins, {:.1f} s of game time", done, files.size(),
+                   result.shots, last_coins, result.game_seconds));
+  return result;
 }
 
 }  // namespace scenes::scenario

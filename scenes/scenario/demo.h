@@ -7,6 +7,7 @@
 #include "scenes/scenario/session.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,5 +39,17 @@ Step wait_ready_to_shoot(Session& session);
 // first level that is not completed: the next one stays locked.
 DemoResult play_demo(Session& session, const std::vector<LevelFile>& levels,
                      const std::function<void(const std::string&)>& line);
+
+// One level of the demo from the main menu back to it (its lines through `line`, its entry added
+// to `result`); false when the demo cannot go on after it.
+bool play_demo_level(Session& session, const std::vector<LevelFile>& levels, int index, DemoResult& result,
+                     const std::function<void(const std::string&)>& line);
+
+// The demo with each level recorded in `dir` (demo_recording_name): a recording replays from a
+// fresh launch, so each level is its own launch from the saved state the levels before it left,
+// through the start-up road and the menus, the level, and back to the main menu.
+DemoResult play_demo_recorded(const SessionOptions& options, const std::vector<LevelFile>& levels,
+                              const std::filesystem::path& dir, const std::function<void(const std::string&)>& line);
+std::string demo_recording_name(int index);
 
 }  // namespace scenes::scenario

@@ -173,11 +173,8 @@ Step act(Session& s, const Command& c) {
     case Op::pref_delete: s.delete_pref(c.name); return Step::done();
     case Op::remote: s.set_remote(c.name, c.text); return Step::done();
     case Op::network: s.set_network(c.flag); return Step::done();
-    case Op::ads: platform::set_all_ad_fill(s.engine(), c.flag); return Step::done();
-    case Op::app_state:
-      platform::AdNetwork::of(s.engine())
-          .set_app_state(c.flag ? platform::AppState::foreground : platform::AppState::background);
-      return Step::done();
+    case Op::ads: s.set_ad_fill(c.flag); return Step::done();
+    case Op::app_state: s.set_app_state(c.flag); return Step::done();
     case Op::clock_set: return s.set_clock(c.text);
     case Op::clock_move: s.move_clock(c.number); return Step::done();
     case Op::launch: return s.launch();

@@ -4,8 +4,10 @@
 #include "platform/device/log.h"
 #include "platform/engine/main_thread.h"
 #include "platform/engine/object.h"
+#include "platform/engine/outside_events.h"
 #include "platform/engine/random.h"
 #include "platform/input/input.h"
+#include "platform/services/ad_network.h"
 #include "platform/services/ad_screen.h"
 #include "platform/services/analytics.h"
 #include "platform/services/attribution.h"
@@ -32,6 +34,7 @@
 #include <fmt/format.h>
 
 #include <atomic>
+#include <fstream>
 #include <charconv>
 #include <random>
 #include <stdexcept>
@@ -110,14 +113,22 @@ void Session::start_up(const SessionOptions& options) {
   analytics_ = &platform::Analytics::of(e);
   analytics_->set_file(data_dir_ / "analytics.jsonl");
   remote_ = &platform::RemoteSettings::of(e);
-  if (!options.steady_services) {
+  if (options.services_settings) {
+    if (std::string why; !platform::configure_services(e, *options.services_settings, &why))
+      throw std::runtime_error(why);
+    services_settings_ = *options.services_settings;
+  } else if (!options.steady_services) {
     const auto file = options.services_file.empty() ? scenes::assets_dir() / "services.json" : options.services_file;
     if (std::string why; !platform::configure_services_from_file(e, file, &why)) throw std::runtime_error(why);
+    // Kept as given, so a recording of this session can hand the same settings to its replay.
+    std::ifstream in(file, std::ios::binary);
+    services_settings_ = nlohmann::json::parse(in, nullptr, false);
   }
   platform::Attribution::of(e).set_file(data_dir_ / "attribution.jsonl");
   platform::CrashReporting::of(e).set_file(data_dir_ / "crash.jsonl");
   // Draws come out the same in every run of a script.
   platform::Random::of(e).seed(options.random_seed);
+  random_seed_ = options.random_seed;
   clock_.follow([this] { return runtime_->now(); });
   previous_clock_ = platform::install_local_clock(&clock_);
   clock_installed_ = true;
@@ -156,13 +167,24 @@ Session::~Session() { shut_down(); }
 
 // ---------------------------------------------------------------- set-up
 
-void Session::set_pref_int(const std::string& key, std::int32_t value) { store().set_int(key, value); }
+// Everything a session changes from outside is told to the engine's tap, so a play can be recorded.
+void Session::set_pref_int(const std::string& key, std::int32_t value) {
+  platform::note_outside(engine(), {"pref-int", {key, static_cast<double>(value)}});
+  store().set_int(key, value);
+}
 
-void Session::set_pref_text(const std::string& key, const std::string& value) { store().set_text(key, value); }
+void Session::set_pref_text(const std::string& key, const std::string& value) {
+  platform::note_outside(engine(), {"pref-text", {key, value}});
+  store().set_text(key, value);
+}
 
-void Session::delete_pref(const std::string& key) { store().remove(key); }
+void Session::delete_pref(const std::string& key) {
+  platform::note_outside(engine(), {"pref-delete", {key}});
+  store().remove(key);
+}
 
 void Session::set_remote(const std::string& key, const std::string& value) {
+  platform::note_outside(engine(), {"remote", {key, value}});
   remote_settings().set_remote(key, value);
   remote_settings().set_activated(key, value);
 }
@@ -170,13 +192,31 @@ void Session::set_remote(const std::string& key, const std::string& value) {
 Step Session::set_clock(std::string_view iso) {
   const auto t = platform::parse_iso(iso);
   if (!t) return Step::fail(fmt::format("\"{}\" is not a date as YYYY-MM-DD HH:MM:SS", iso));
+  platform::note_outside(engine(), {"clock", {platform::format_iso(*t)}});
   clock_.set(*t);
   return Step::done();
 }
 
-void Session::move_clock(double seconds) { clock_.advance(seconds); }
+void Session::move_clock(double seconds) {
+  platform::note_outside(engine(), {"clock-move", {seconds}});
+  clock_.advance(seconds);
+}
 
-void Session::set_network(bool reachable) { network_.set_reachable(reachable); }
+void Session::set_network(bool reachable) {
+  platform::note_outside(engine(), {"network", {std::string(reachable ? "on" : "off")}});
+  network_.set_reachable(reachable);
+}
+
+void Session::set_ad_fill(bool fill) {
+  platform::note_outside(engine(), {"ads", {std::string(fill ? "fill" : "nofill")}});
+  platform::set_all_ad_fill(engine(), fill);
+}
+
+void Session::set_app_state(bool foreground) {
+  platform::note_outside(engine(), {"app-state", {std::string(foreground ? "foreground" : "background")}});
+  platform::AdNetwork::of(engine()).set_app_state(foreground ? platform::AppState::foreground
+                                                             : platform::AppState::background);
+}
 
 // ---------------------------------------------------------------- scenes
 
@@ -219,6 +259,7 @@ Step Session::load_scene(int index) {
   if (!e.build_list()[static_cast<std::size_t>(index)].build)
     return Step::fail(fmt::format("not available yet: scene \"{}\" has no builder",
                                   e.build_list()[static_cast<std::size_t>(index)].name));
+  platform::note_outside(e, {"load-scene", {static_cast<double>(index)}});
   // The engine goes on with what a failing builder built; a script must hear of it.
   if (std::string why; !e.load_scene_now(index, &why)) return Step::fail(why);
   // one frame so the new scene's components have started
@@ -297,6 +338,8 @@ Step Session::click(std::string_view binding) {
   if (Step s = wait_out_ad(); !s) return s;
   std::string why;
   if (!platform::press_button_by_binding(engine(), binding, &why)) return Step::fail(why);
+  // Told once pressed: a press that found no button changed nothing.
+  platform::note_outside(engine(), {"click", {std::string(binding)}});
   settle();
   return Step::done();
 }
@@ -371,6 +414,12 @@ Step Session::call(std::string_view text) {
 }
 
 Step Session::call(const platform::Binding& b) {
+  Step s = call_now(b);
+  if (s) settle();
+  return s;
+}
+
+Step Session::call_now(const platform::Binding& b) {
   platform::Component* target = live_component(engine(), b.component);
   if (!target) return Step::fail(fmt::format("no live {} for {}", b.component, b.text()));
   const auto* op = target->find_operation(b.operation);
@@ -382,6 +431,7 @@ Step Session::call(const platform::Binding& b) {
   }
   if (op->arity != b.args.size())
     return Step::fail(fmt::format("{}.{} takes {} argument(s), got {}", b.component, b.operation, op->arity, b.args.size()));
+  platform::note_outside(engine(), {"call", {b.text()}});
   try {
     target->call(b.operation, b.args);
   } catch (const std::exception& ex) {
@@ -389,7 +439,6 @@ Step Session::call(const platform::Binding& b) {
     platform::log::error("{}: {}: {}", b.component, b.text(), ex.what());
     return Step::fail(fmt::format("{} failed: {}", b.text(), ex.what()));
   }
-  settle();
   return Step::done();
 }
 
@@ -434,6 +483,12 @@ Step Session::release() {
 
 Step Session::type(std::string_view object, std::string_view text) {
   if (Step s = wait_out_ad(); !s) return s;
+  Step s = type_now(object, text);
+  if (s) settle();
+  return s;
+}
+
+Step Session::type_now(std::string_view object, std::string_view text) {
   std::string why;
   platform::Object* o = find(object, &why);
   if (!o) return Step::fail(why);
@@ -442,8 +497,8 @@ Step Session::type(std::string_view object, std::string_view text) {
   if (!field->usable())
     return Step::fail(fmt::format("the input field {} is {}", object,
                                   !o->active_in_hierarchy() ? "hidden" : !field->enabled() ? "disabled" : "not interactable"));
+  platform::note_outside(engine(), {"type", {std::string(object), std::string(text)}});
   field->type(text, true);
-  settle();
   return Step::done();
 }
 

@@ -18,6 +18,8 @@
 #include "platform/store/store.h"
 #include "scripts/play/GameStatus.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -55,6 +57,9 @@ struct SessionOptions {
   // The simulated services' settings file; empty: the shipped assets/services.json. A file that
   // cannot be read or holds a wrong field stops the session (std::runtime_error with the message).
   std::filesystem::path services_file;
+  // The services' settings themselves, taken instead of any file (a replay has them from its
+  // recording).
+  std::optional<nlohmann::json> services_settings;
   // No file: the services keep their own steady defaults (every ad load fills at once, a shown ad
   // closes a frame later, fetches answer at the next frame), for tests about something else.
   bool steady_services = false;
@@ -97,6 +102,9 @@ class Session {
   platform::Analytics& analytics() { return *analytics_; }
   const platform::Analytics& analytics() const { return *analytics_; }
   platform::RemoteSettings& remote_settings() { return *remote_; }
+  std::uint64_t random_seed() const { return random_seed_; }
+  // The settings the services were given; null when they keep their steady defaults.
+  const nlohmann::json& services_settings() const { return services_settings_; }
 
   // ---- set-up (before or after a scene is loaded)
   void set_pref_int(const std::string& key, std::int32_t value);
@@ -107,6 +115,10 @@ class Session {
   Step set_clock(std::string_view iso_date_time);
   void move_clock(double seconds);
   void set_network(bool reachable);
+  // Every later ad load fills, or fails.
+  void set_ad_fill(bool fill);
+  // The app leaves the foreground (false) or comes back to it.
+  void set_app_state(bool foreground);
 
   // ---- scenes
   // The first scene in the build list; from there the game walks its own road.
@@ -142,6 +154,8 @@ class Session {
   // A public operation of the live component (shown or hidden), as a binding would call it.
   Step call(std::string_view binding);
   Step call(const platform::Binding& binding);
+  // The call alone, without the frame after it.
+  Step call_now(const platform::Binding& binding);
   // A press on the ball, a drag back and a release: heading in degrees (0 = +z, clockwise seen
   // from above), power 0..1 of the ball's MaxForce.
   Step shoot(float heading, float power);
@@ -151,6 +165,8 @@ class Session {
   Step release();
   // Types into the input field on the object, as a player would (its bindings fire).
   Step type(std::string_view object, std::string_view text);
+  // The typing alone, without the frame after it.
+  Step type_now(std::string_view object, std::string_view text);
 
   // ---- looking
   // `Component.field`, `Component.field[i]` (the object that published field of the live
@@ -198,6 +214,8 @@ class Session {
   bool network_installed_ = false;
   bool pointer_down_ = false;
   bool wait_out_ads_ = true;
+  std::uint64_t random_seed_ = 0;
+  nlohmann::json services_settings_;
 };
 
 }  // namespace scenes::scenario
