@@ -1,5 +1,7 @@
 #include "platform/services/ad_mediation.h"
 
+#include "platform/services/unit_settings.h"
+
 #include "platform/device/log.h"
 #include "platform/services/ad_screen.h"
 #include "platform/services/report_thread.h"
@@ -84,59 +86,27 @@ const AdUnitBehaviour& AdMediation::behaviour(const std::string& unit_id) const 
   return it == behaviours_.end() ? default_ : it->second;
 }
 
-struct AdMediation::Settings {
-  std::optional<std::uint64_t> seed;
-  std::optional<bool> off_main_thread;
-  AdUnitBehaviour fallback;
-  std::map<std::string, AdUnitBehaviour> units;
-};
+struct AdMediation::Settings : settings::UnitSettings<AdUnitBehaviour> {};
 
 AdMediation::Settings AdMediation::parse(const nlohmann::json& settings, const AdUnitBehaviour& fallback) {
-  namespace st = platform::settings;
-  Settings out;
-  out.fallback = fallback;
-  st::object(settings);
-  // The default first: the units start from it wherever they stand in the file.
-  if (settings.contains("default")) {
-    try {
-      out.fallback = parse_behaviour(settings.at("default"), out.fallback);
-    } catch (const st::Error& e) {
-      throw st::Error(std::string("\"default\": ") + e.what());
-    }
-  }
-  st::fields(settings, [&](const std::string& name, const nlohmann::json& v) {
-    if (name == "seed") out.seed = st::seed(v);
-    else if (name == "deliver_off_main_thread") out.off_main_thread = st::boolean(v);
-    else if (name == "default") return;
-    else if (name == "units")
-      st::fields(v, [&](const std::string& id, const nlohmann::json& j) { out.units[id] = parse_behaviour(j, out.fallback); });
-    else st::unknown_field();
-  });
-  return out;
+  return {settings::parse_unit_settings(settings, fallback, "units", parse_behaviour,
+                                        [](const std::string&, const nlohmann::json&) { return false; })};
 }
 
 bool AdMediation::validate(const nlohmann::json& settings, std::string* error) {
-  try {
+  return platform::settings::checked(error, [&] {
     parse(settings, AdUnitBehaviour{});
-    return true;
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    return false;
-  }
+  });
 }
 
 bool AdMediation::configure(const nlohmann::json& settings, std::string* error) {
-  try {
+  return platform::settings::checked(error, [&] {
     Settings s = parse(settings, default_);
     if (s.seed) random_.seed(*s.seed);
     if (s.off_main_thread) deliver_off_main_thread = *s.off_main_thread;
     default_ = std::move(s.fallback);
     for (auto& [id, b] : s.units) behaviours_[id] = std::move(b);
-    return true;
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    return false;
-  }
+  });
 }
 
 void AdMediation::fix_all_fill(bool fill) {

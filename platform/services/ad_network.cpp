@@ -6,6 +6,7 @@
 #include "platform/services/report_thread.h"
 #include "platform/services/settings_fields.h"
 #include "platform/services/sim_random.h"
+#include "platform/services/unit_settings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -60,34 +61,11 @@ AdNetworkBehaviour parse_behaviour(const nlohmann::json& j, AdNetworkBehaviour b
   return b;
 }
 
-struct ParsedSettings {
-  std::optional<std::uint64_t> seed;
-  std::optional<bool> off_main_thread;
-  AdNetworkBehaviour fallback;
-  std::map<std::string, AdNetworkBehaviour> units;
-};
+using ParsedSettings = settings::UnitSettings<AdNetworkBehaviour>;
 
 ParsedSettings parse_settings(const nlohmann::json& settings, const AdNetworkBehaviour& fallback) {
-  namespace st = platform::settings;
-  ParsedSettings out;
-  out.fallback = fallback;
-  st::object(settings);
-  if (settings.contains("default")) {
-    try {
-      out.fallback = parse_behaviour(settings.at("default"), out.fallback);
-    } catch (const st::Error& e) {
-      throw st::Error(std::string("\"default\": ") + e.what());
-    }
-  }
-  st::fields(settings, [&](const std::string& name, const nlohmann::json& v) {
-    if (name == "seed") out.seed = st::seed(v);
-    else if (name == "deliver_off_main_thread") out.off_main_thread = st::boolean(v);
-    else if (name == "default") return;
-    else if (name == "units")
-      st::fields(v, [&](const std::string& id, const nlohmann::json& j) { out.units[id] = parse_behaviour(j, out.fallback); });
-    else st::unknown_field();
-  });
-  return out;
+  return settings::parse_unit_settings(settings, fallback, "units", parse_behaviour,
+                                       [](const std::string&, const nlohmann::json&) { return false; });
 }
 
 }  // namespace
@@ -293,27 +271,19 @@ void AdNetwork::set_behaviour(const std::string& unit_id, AdNetworkBehaviour beh
 const AdNetworkBehaviour& AdNetwork::behaviour(const std::string& unit_id) const { return impl_->behaviour(unit_id); }
 
 bool AdNetwork::validate(const nlohmann::json& settings, std::string* error) {
-  try {
+  return platform::settings::checked(error, [&] {
     parse_settings(settings, AdNetworkBehaviour{});
-    return true;
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    return false;
-  }
+  });
 }
 
 bool AdNetwork::configure(const nlohmann::json& settings, std::string* error) {
-  try {
+  return platform::settings::checked(error, [&] {
     ParsedSettings s = parse_settings(settings, impl_->fallback);
     if (s.seed) impl_->random.seed(*s.seed);
     if (s.off_main_thread) deliver_off_main_thread = *s.off_main_thread;
     impl_->fallback = std::move(s.fallback);
     for (auto& [id, b] : s.units) impl_->behaviours[id] = std::move(b);
-    return true;
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    return false;
-  }
+  });
 }
 
 void AdNetwork::fix_all_fill(bool fill) {

@@ -70,27 +70,19 @@ Attribution& Attribution::of(Engine& engine) {
 Attribution::Attribution(Engine& engine) : engine_(engine) {}
 
 bool Attribution::validate(const nlohmann::json& settings, std::string* error) {
-  try {
+  return platform::settings::checked(error, [&] {
     parse_settings(settings);
-    return true;
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    return false;
-  }
+  });
 }
 
 bool Attribution::configure(const nlohmann::json& settings, std::string* error) {
-  try {
+  return platform::settings::checked(error, [&] {
     ParsedSettings s = parse_settings(settings);
     if (s.reporter) reporter_enabled_ = *s.reporter;
     if (s.mediation_platform) mediation_platform = *s.mediation_platform;
     if (s.country) fallback_country = *s.country;
     if (s.custom) reporter_.custom_properties = std::move(*s.custom);
-    return true;
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    return false;
-  }
+  });
 }
 
 void Attribution::set_file(const std::filesystem::path& file) { file_.set_path(file); }

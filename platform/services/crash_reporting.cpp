@@ -105,23 +105,15 @@ void CrashReporting::write_crash(const std::string& what) {
 }
 
 bool CrashReporting::validate(const nlohmann::json& settings, std::string* error) {
-  try {
+  return platform::settings::checked(error, [&] {
     parse_settings(settings);
-    return true;
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    return false;
-  }
+  });
 }
 
 bool CrashReporting::configure(const nlohmann::json& settings, std::string* error) {
-  try {
+  return platform::settings::checked(error, [&] {
     if (const auto on = parse_settings(settings)) set_enabled(*on);
-    return true;
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    return false;
-  }
+  });
 }
 
 }  // namespace platform

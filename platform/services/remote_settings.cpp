@@ -59,17 +59,13 @@ ParsedSettings parse_settings(const nlohmann::json& settings) {
 }  // namespace
 
 bool RemoteSettings::validate(const nlohmann::json& settings, std::string* error) {
-  try {
+  return platform::settings::checked(error, [&] {
     parse_settings(settings);
-    return true;
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    return false;
-  }
+  });
 }
 
 bool RemoteSettings::configure(const nlohmann::json& settings, std::string* error) {
-  try {
+  return platform::settings::checked(error, [&] {
     ParsedSettings s = parse_settings(settings);
     for (auto& [key, value] : s.values) remote_[key] = std::move(value);
     if (s.latency) latency = *s.latency;
@@ -78,11 +74,7 @@ bool RemoteSettings::configure(const nlohmann::json& settings, std::string* erro
     if (s.dependency_status) dependency_status = *s.dependency_status;
     if (s.failing) failing = *s.failing;
     if (s.off_main_thread) deliver_off_main_thread = *s.off_main_thread;
-    return true;
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    return false;
-  }
+  });
 }
 
 void RemoteSettings::check_dependencies(std::function<void(int status)> done) {

@@ -6,6 +6,7 @@
 #include "platform/services/report_thread.h"
 #include "platform/services/settings_fields.h"
 #include "platform/services/sim_random.h"
+#include "platform/services/unit_settings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -80,39 +81,23 @@ SecondaryPlacementBehaviour parse_behaviour(const nlohmann::json& j, SecondaryPl
   return b;
 }
 
-struct ParsedSettings {
-  std::optional<bool> supported, init_fails, off_main_thread;
+struct ParsedSettings : settings::UnitSettings<SecondaryPlacementBehaviour> {
+  std::optional<bool> supported, init_fails;
   std::optional<std::string> platform_name;
-  std::optional<std::uint64_t> seed;
-  SecondaryPlacementBehaviour fallback;
-  std::map<std::string, SecondaryPlacementBehaviour> placements;
 };
 
 ParsedSettings parse_settings(const nlohmann::json& settings, const SecondaryPlacementBehaviour& fallback) {
   namespace st = platform::settings;
   ParsedSettings out;
-  out.fallback = fallback;
-  st::object(settings);
-  if (settings.contains("default")) {
-    try {
-      out.fallback = parse_behaviour(settings.at("default"), out.fallback);
-    } catch (const st::Error& e) {
-      throw st::Error(std::string("\"default\": ") + e.what());
-    }
-  }
-  st::fields(settings, [&](const std::string& name, const nlohmann::json& v) {
+  auto own = [&](const std::string& name, const nlohmann::json& v) {
     if (name == "supported") out.supported = st::boolean(v);
     else if (name == "platform_name") out.platform_name = st::text(v);
     else if (name == "init_fails") out.init_fails = st::boolean(v);
-    else if (name == "seed") out.seed = st::seed(v);
-    else if (name == "deliver_off_main_thread") out.off_main_thread = st::boolean(v);
-    else if (name == "default") return;
-    else if (name == "placements")
-      st::fields(v, [&](const std::string& id, const nlohmann::json& j) {
-        out.placements[id] = parse_behaviour(j, out.fallback);
-      });
-    else st::unknown_field();
-  });
+    else return false;
+    return true;
+  };
+  static_cast<st::UnitSettings<SecondaryPlacementBehaviour>&>(out) =
+      st::parse_unit_settings(settings, fallback, "placements", parse_behaviour, own);
   return out;
 }
 
@@ -207,17 +192,13 @@ const SecondaryPlacementBehaviour& SecondaryAdNetwork::behaviour(const std::stri
 }
 
 bool SecondaryAdNetwork::validate(const nlohmann::json& settings, std::string* error) {
-  try {
+  return platform::settings::checked(error, [&] {
     parse_settings(settings, SecondaryPlacementBehaviour{});
-    return true;
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    return false;
-  }
+  });
 }
 
 bool SecondaryAdNetwork::configure(const nlohmann::json& settings, std::string* error) {
-  try {
+  return platform::settings::checked(error, [&] {
     ParsedSettings s = parse_settings(settings, impl_->fallback);
     if (s.supported) supported = *s.supported;
     if (s.platform_name) platform_name = *s.platform_name;
@@ -225,12 +206,8 @@ bool SecondaryAdNetwork::configure(const nlohmann::json& settings, std::string* 
     if (s.seed) impl_->random.seed(*s.seed);
     if (s.off_main_thread) deliver_off_main_thread = *s.off_main_thread;
     impl_->fallback = std::move(s.fallback);
-    for (auto& [id, b] : s.placements) impl_->behaviours[id] = std::move(b);
-    return true;
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    return false;
-  }
+    for (auto& [id, b] : s.units) impl_->behaviours[id] = std::move(b);
+  });
 }
 
 void SecondaryAdNetwork::fix_all_fill(bool fill) {

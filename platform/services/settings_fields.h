@@ -34,4 +34,16 @@ void fields(const nlohmann::json& value,
             const std::function<void(const std::string& name, const nlohmann::json& field)>& read);
 [[noreturn]] void unknown_field();
 
+// Runs `read`; false with its refusal's message in *error when it throws.
+template <class Read>
+bool checked(std::string* error, Read&& read) {
+  try {
+    read();
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
 }  // namespace platform::settings
