@@ -359,15 +359,7 @@ void AdMediation::queue(AdReport report, double due, std::uint64_t passes_later,
 void AdMediation::begin_frame() {
   ++passes_;
   const double now = engine_.time().unscaled_time();
-  // Taken out first: what a listener queues now waits for a later frame.
-  std::vector<Queued> due;
-  auto split = std::stable_partition(queue_.begin(), queue_.end(),
-                                     [&](const Queued& q) { return !(q.due <= now && q.min_pass <= passes_); });
-  due.assign(std::make_move_iterator(split), std::make_move_iterator(queue_.end()));
-  queue_.erase(split, queue_.end());
-  std::stable_sort(due.begin(), due.end(), [](const Queued& a, const Queued& b) {
-    return a.due != b.due ? a.due < b.due : a.order < b.order;
-  });
+  std::vector<Queued> due = take_due(queue_, now, passes_);
   if (due.empty()) return;
   run_deliveries(deliver_off_main_thread, [&] {
     for (auto& q : due) {

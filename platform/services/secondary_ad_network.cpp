@@ -341,15 +341,8 @@ void SecondaryAdNetwork::begin_frame() {
   Impl& m = *impl_;
   ++m.passes;
   const double now = m.now();
-  auto split = std::stable_partition(m.pending.begin(), m.pending.end(), [&](const Impl::Pending& p) {
-    return !(p.due <= now && p.min_pass <= m.passes);
-  });
-  std::vector<Impl::Pending> due(std::make_move_iterator(split), std::make_move_iterator(m.pending.end()));
-  m.pending.erase(split, m.pending.end());
+  std::vector<Impl::Pending> due = take_due(m.pending, now, m.passes);
   if (due.empty()) return;
-  std::stable_sort(due.begin(), due.end(), [](const Impl::Pending& a, const Impl::Pending& b) {
-    return a.due != b.due ? a.due < b.due : a.order < b.order;
-  });
   // Kept where forget() sees it: a listener may forget itself, or another, while this frame's
   // callbacks are handed out.
   m.delivering = std::move(due);
