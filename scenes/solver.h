@@ -54,7 +54,9 @@ std::optional<SolveResult> solve_level(const LevelFile& level, int index, const 
 // whether the level can still be finished within its shots after it.
 struct FirstShotGrid {
   float heading_step = 15;
-  std::vector<float> powers = {0.3f, 0.55f, 0.8f, 1.0f};
+  // The reach grows about as the fourth power: 0.5 rolls some two units on the flat, 0.65 six,
+  // 0.8 fifteen, 1 across any course. Softer taps hardly move the ball and say nothing of it.
+  std::vector<float> powers = {0.5f, 0.65f, 0.8f, 1.0f};
   std::vector<Shot> shots() const;
 };
 
