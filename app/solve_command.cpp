@@ -7,11 +7,14 @@
 #include "scenes/solver.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -27,6 +30,7 @@ struct SolveArgs {
   int jobs = 1;
   bool write = false;
   bool check = false;
+  bool report = false;
   float heading_step = 6;
   int beam = 3;
 };
@@ -85,6 +89,154 @@ bool run_level(const SolveArgs& args, int index) {
   return true;
 }
 
+// The difficulty curve: per level the fewest shots found and how many first shots of the grid
+// still leave a way to finish within the level's shots.
+struct CurveRow {
+  int fewest = 0;  // 0: no way round found
+  int finishing = 0, cells = 0, not_played = 0;
+  int done = 0;  // tasks answered
+};
+
+// One answer of a worker, small enough to be written to a pipe in one piece.
+struct CurveAnswer {
+  int level = 0;
+  int task = 0;     // 0: the solve, k: first shot k - 1 of the grid
+  int verdict = 0;  // FirstShotVerdict, for a first shot
+  int shots = 0;    // of the line found; 0 for none
+};
+
+CurveAnswer answer_task(const std::vector<scenes::LevelFile>& levels, const std::vector<scenes::Shot>& grid, int level,
+                        int task) {
+  CurveAnswer a{level, task, 0, 0};
+  const scenes::LevelFile& file = levels[static_cast<std::size_t>(level)];
+  if (task == 0) {
+    scenes::SolveOptions o;
+    o.min_robustness = 0;  // a hole that needs the exact hand still counts as one found
+    if (const auto found = scenes::solve_level(file, level, o)) a.shots = static_cast<int>(found->shots.size());
+    return a;
+  }
+  const scenes::FirstShotResult r = scenes::after_first_shot(file, level, grid[static_cast<std::size_t>(task - 1)]);
+  a.verdict = static_cast<int>(r.verdict);
+  a.shots = r.shots;
+  return a;
+}
+
+void take_answer(std::vector<CurveRow>& rows, const CurveAnswer& a) {
+  CurveRow& row = rows[static_cast<std::size_t>(a.level)];
+  ++row.done;
+  if (a.shots > 0 && (row.fewest == 0 || a.shots < row.fewest)) row.fewest = a.shots;
+  if (a.task == 0) return;
+  ++row.cells;
+  if (a.verdict == static_cast<int>(scenes::FirstShotVerdict::finishes)) ++row.finishing;
+  if (a.verdict == static_cast<int>(scenes::FirstShotVerdict::not_played)) ++row.not_played;
+}
+
+int run_report(const SolveArgs& args, const std::vector<int>& indexes) {
+  const std::vector<scenes::LevelFile> levels = scenes::read_level_files();
+  const std::vector<scenes::Shot> grid = scenes::FirstShotGrid{}.shots();
+  std::vector<std::pair<int, int>> tasks;  // (level, task)
+  for (int i : indexes)
+    for (int t = 0; t <= static_cast<int>(grid.size()); ++t) tasks.push_back({i, t});
+  std::vector<CurveRow> rows(levels.size());
+  const int per_level = static_cast<int>(grid.size()) + 1;
+  const auto level_done = [&](int i) {
+    const CurveRow& r = rows[static_cast<std::size_t>(i)];
+    std::fprintf(stderr, "level %d: fewest %d, %d of %d first shots still finish\n", i + 1, r.fewest, r.finishing,
+                 r.cells);
+  };
+  if (args.jobs <= 1) {
+    for (const auto& [level, task] : tasks) {
+      take_answer(rows, answer_task(levels, grid, level, task));
+      if (rows[static_cast<std::size_t>(level)].done == per_level) level_done(level);
+    }
+  } else {
+    // Workers take task numbers from one pipe and answer through another; each read and write is
+    // one whole record, which a pipe keeps in one piece.
+    std::signal(SIGPIPE, SIG_IGN);  // a worker that died shows as a short count, not a killed parent
+    int todo[2], answers[2];
+    if (pipe(todo) != 0 || pipe(answers) != 0) {
+      print_line("solve: cannot open the pipes to the workers");
+      return 1;
+    }
+    const int workers = std::min<int>(args.jobs, static_cast<int>(tasks.size()));
+    for (int w = 0; w < workers; ++w) {
+      const pid_t pid = fork();
+      if (pid < 0) {
+        print_line("solve: cannot start a worker");
+        continue;
+      }
+      if (pid == 0) {
+        close(todo[1]);
+        close(answers[0]);
+        int k = 0;
+        int code = 0;
+        while (read(todo[0], &k, sizeof k) == static_cast<ssize_t>(sizeof k)) {
+          CurveAnswer a;
+          try {
+            a = answer_task(levels, grid, tasks[static_cast<std::size_t>(k)].first, tasks[static_cast<std::size_t>(k)].second);
+          } catch (const std::exception& e) {
+            std::fprintf(stderr, "task %d: %s\n", k, e.what());
+            code = 1;
+            a = {tasks[static_cast<std::size_t>(k)].first, tasks[static_cast<std::size_t>(k)].second,
+                 static_cast<int>(scenes::FirstShotVerdict::not_played), 0};
+          }
+          if (write(answers[1], &a, sizeof a) != static_cast<ssize_t>(sizeof a)) _exit(1);
+        }
+        _exit(code);
+      }
+    }
+    close(answers[1]);
+    close(todo[0]);
+    // The task numbers fit in the pipe at once only for a few levels: feed them as answers come.
+    std::size_t fed = 0;
+    const auto feed = [&](std::size_t upto) {
+      for (; fed < std::min(upto, tasks.size()); ++fed) {
+        const int k = static_cast<int>(fed);
+        if (write(todo[1], &k, sizeof k) != static_cast<ssize_t>(sizeof k)) break;
+      }
+      if (fed == tasks.size() && todo[1] >= 0) {
+        close(todo[1]);
+        todo[1] = -1;
+      }
+    };
+    feed(static_cast<std::size_t>(2 * workers));
+    CurveAnswer a;
+    std::size_t answered = 0;
+    while (read(answers[0], &a, sizeof a) == static_cast<ssize_t>(sizeof a)) {
+      take_answer(rows, a);
+      ++answered;
+      feed(answered + static_cast<std::size_t>(2 * workers));
+      if (rows[static_cast<std::size_t>(a.level)].done == per_level) level_done(a.level);
+    }
+    if (todo[1] >= 0) close(todo[1]);
+    close(answers[0]);
+    int status = 0;
+    while (wait(&status) > 0) {
+    }
+    if (answered != tasks.size()) {
+      print_line(fmt::format("solve: only {} of {} first shots were answered", answered, tasks.size()));
+      return 1;
+    }
+  }
+  print_line(fmt::format("first shots: headings every {} degrees, powers {}", scenes::FirstShotGrid{}.heading_step,
+                         fmt::join(scenes::FirstShotGrid{}.powers, " ")));
+  print_line("level  shots  fewest  still finishing");
+  bool all = true;
+  int total = 0;
+  for (int i : indexes) {
+    const CurveRow& r = rows[static_cast<std::size_t>(i)];
+    const int shot_count = levels[static_cast<std::size_t>(i)].shotCount;
+    all = all && r.fewest > 0;
+    total += r.fewest;
+    const double share = r.cells ? 100.0 * r.finishing / r.cells : 0.0;
+    print_line(fmt::format("{:>5}  {:>5}  {:>6}  {:>5.1f}% ({} of {}){}", i + 1, shot_count,
+                           r.fewest > 0 ? std::to_string(r.fewest) : "-", share, r.finishing, r.cells,
+                           r.not_played ? fmt::format(", {} not struck", r.not_played) : ""));
+  }
+  print_line(fmt::format("fewest shots in all: {}", total));
+  return all ? 0 : 1;
+}
+
 int run_solve(const SolveArgs& args) {
   platform::log::set_console_enabled(false);
   // Every try is a fresh session with a saved-state file of its own; on a memory file system
@@ -100,6 +252,7 @@ int run_solve(const SolveArgs& args) {
     print_line(fmt::format("solve: {}", e.what()));
     return 2;
   }
+  if (args.report) return run_report(args, indexes);
   if (args.jobs <= 1) {
     bool all = true;
     for (int i : indexes) all = run_level(args, i) && all;
@@ -149,6 +302,10 @@ void add_solve_command(CLI::App& app, Options& options) {
   cmd->add_option("--jobs", args->jobs, "Levels solved side by side")->check(CLI::Range(1, 64));
   cmd->add_flag("--write", args->write, "Record each solution found in its level file");
   cmd->add_flag("--check", args->check, "Replay the recorded solutions instead of searching");
+  cmd->add_flag("--report", args->report,
+                "Print the difficulty curve: the fewest shots found and the share of first shots that still finish")
+      ->excludes("--write")
+      ->excludes("--check");
   cmd->add_option("--heading-step", args->heading_step, "Degrees between the headings tried first")
       ->check(CLI::Range(1.0, 45.0));
   cmd->add_option("--beam", args->beam, "Resting places carried on to the next shot")->check(CLI::Range(1, 20));

@@ -120,19 +120,30 @@ class Search {
 
   std::optional<SolveResult> run() {
     const int max_shots = options_.max_shots > 0 ? options_.max_shots : level_.shotCount;
-    std::vector<Node> beam{Node{{}, kBallSpawnPos, distance_.at(kBallSpawnPos)}};
+    std::vector<Node> beam;
+    if (options_.start.empty()) {
+      beam.push_back({{}, kBallSpawnPos, distance_.at(kBallSpawnPos)});
+    } else {
+      const Replay r = play(options_.start);
+      if (r.complete() && static_cast<int>(options_.start.size()) <= max_shots)
+        return SolveResult{options_.start, evaluations_, 0};
+      if (r.error.empty() && r.status == game::GameStatus::Playing && r.shots == static_cast<int>(options_.start.size()))
+        beam.push_back({options_.start, r.ball, distance_.at(r.ball)});
+    }
     std::optional<SolveResult> fragile;  // found, but holing only with this exact hand
-    for (int depth = 1; depth <= max_shots && !beam.empty(); ++depth) {
+    for (int depth = static_cast<int>(options_.start.size()) + 1; depth <= max_shots && !beam.empty(); ++depth) {
       std::vector<Node> next;
       std::vector<std::vector<Shot>> wins;
       for (const Node& node : beam) {
         std::vector<Node> tried;
-        for (float h = 0; h < 360; h += options_.heading_step)
-          for (float p : options_.powers) try_shot(node, {h, p}, depth, tried, wins);
+        for (float h : headings(node))
+          for (float p : options_.powers)
+            if (!done(wins)) try_shot(node, {h, p}, depth, tried, wins);
         if (wins.empty()) refine(node, depth, tried, wins);
         next.insert(next.end(), tried.begin(), tried.end());
         if (!wins.empty()) break;
       }
+      if (!wins.empty() && !options_.nudge) return SolveResult{wins.front(), evaluations_, 0};
       if (!wins.empty()) {
         SolveResult found = best_of(wins);
         if (found.robustness >= options_.min_robustness) return found;
@@ -151,6 +162,23 @@ class Search {
  private:
   void say(const std::string& line) const {
     if (options_.progress) options_.progress(line);
+  }
+
+  // Without nudges the first line found will do.
+  bool done(const std::vector<std::vector<Shot>>& wins) const { return !options_.nudge && !wins.empty(); }
+
+  // Every heading of the step; a search that takes the first line found tries first the ones
+  // that head the ball along the fairway towards the cup.
+  std::vector<float> headings(const Node& from) const {
+    std::vector<float> out;
+    for (float h = 0; h < 360; h += options_.heading_step) out.push_back(h);
+    if (options_.nudge) return out;
+    const auto ahead = [&](float h) {
+      const float r = h * platform::kDeg2Rad;
+      return distance_.at(from.ball + Vec3(std::sin(r), 0, std::cos(r)) * 1.5f);
+    };
+    std::stable_sort(out.begin(), out.end(), [&](float a, float b) { return ahead(a) < ahead(b); });
+    return out;
   }
 
   Replay play(const std::vector<Shot>& shots) {
@@ -187,6 +215,7 @@ class Search {
       const Shot centre = n.shots.back();
       for (float dh = -hs; dh <= hs + 1e-3f; dh += hs / 3)
         for (float dp = -0.04f; dp <= 0.0401f; dp += 0.01f) {
+          if (done(wins)) return;
           if (std::abs(dh) < 1e-3f && std::abs(dp) < 1e-3f) continue;
           const float p = std::clamp(centre.power + dp, 0.05f, 1.0f);
           try_shot(from, {centre.heading + dh, p}, depth, tried, wins);
@@ -244,6 +273,48 @@ class Search {
 
 std::optional<SolveResult> solve_level(const LevelFile& level, int index, const SolveOptions& options) {
   return Search(level, index, options).run();
+}
+
+std::vector<Shot> FirstShotGrid::shots() const {
+  std::vector<Shot> out;
+  for (float h = 0; h < 360 - 1e-3f; h += heading_step)
+    for (float p : powers) out.push_back(recorded({h, p}));
+  return out;
+}
+
+SolveOptions follow_up_options() {
+  SolveOptions o;
+  o.heading_step = 15;
+  o.powers = {0.35f, 0.55f, 0.7f, 0.85f, 1.0f};
+  o.beam = 2;
+  o.refine = 2;
+  o.nudge = false;
+  return o;
+}
+
+FirstShotResult after_first_shot(const LevelFile& level, int index, Shot first, const SolveOptions& follow_up) {
+  FirstShotResult out;
+  const Replay r = replay_level(index, {first});
+  if (!r.error.empty() || r.shots != 1) {
+    out.verdict = FirstShotVerdict::not_played;
+    out.error = r.error.empty() ? "the shot was not struck" : r.error;
+    return out;
+  }
+  if (r.complete()) {
+    out.verdict = FirstShotVerdict::finishes;
+    out.shots = 1;
+    return out;
+  }
+  if (r.status != game::GameStatus::Playing) return out;  // failed: in a destroyer or out of time
+  SolveOptions o = follow_up;
+  o.start = {first};
+  o.max_shots = level.shotCount;
+  const auto found = solve_level(level, index, o);
+  if (found) {
+    out.verdict = FirstShotVerdict::finishes;
+    out.shots = static_cast<int>(found->shots.size());
+  }
+  return out;
 }
 
 }  // namespace scenes

@@ -34,6 +34,10 @@ struct SolveOptions {
   // A line whose last shot holes with fewer of its 8 nudged neighbours is kept only when nothing
   // steadier turns up with more shots.
   int min_robustness = 3;
+  // Off: the first line found is taken as it is, without trying its nudged neighbours.
+  bool nudge = true;
+  // Shots already played: the search goes on from where they leave the ball.
+  std::vector<Shot> start;
   std::function<void(const std::string&)> progress;  // a line now and then
 };
 
@@ -45,5 +49,31 @@ struct SolveResult {
 
 // Empty when nothing was found within the shots allowed.
 std::optional<SolveResult> solve_level(const LevelFile& level, int index, const SolveOptions& options = {});
+
+// How forgiving a level is: the first shots of a grid over headings and powers, and for each
+// whether the level can still be finished within its shots after it.
+struct FirstShotGrid {
+  float heading_step = 15;
+  // The reach grows about as the fourth power: 0.5 rolls some two units on the flat, 0.65 six,
+  // 0.8 fifteen, 1 across any course. Softer taps hardly move the ball and say nothing of it.
+  std::vector<float> powers = {0.5f, 0.65f, 0.8f, 1.0f};
+  std::vector<Shot> shots() const;
+};
+
+// The search after a first shot: coarser than a solve, as it runs once per first shot and only
+// has to find some way round.
+SolveOptions follow_up_options();
+
+enum class FirstShotVerdict { finishes, cannot_finish, not_played };
+
+struct FirstShotResult {
+  FirstShotVerdict verdict = FirstShotVerdict::cannot_finish;
+  int shots = 0;  // of the line that finishes, the first shot included
+  std::string error;  // why the first shot could not be played
+};
+
+// Plays `first` on the level and searches on from where it leaves the ball.
+FirstShotResult after_first_shot(const LevelFile& level, int index, Shot first,
+                                 const SolveOptions& follow_up = follow_up_options());
 
 }  // namespace scenes
