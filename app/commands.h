@@ -1,6 +1,7 @@
 #pragma once
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -21,8 +22,10 @@ void add_demo_command(CLI::App& app, Options& options);
 void add_solve_command(CLI::App& app, Options& options);  // level solutions
 void add_play_command(CLI::App& app, Options& options);  // the game in a window
 void add_replay_command(CLI::App& app, Options& options);  // recordings of plays
+void add_soak_command(CLI::App& app, Options& options);    // many random plays in one session
 
 int run_headless(const Options& options, double seconds);
 int run_demo(const Options& options, const std::string& record_dir = {});
+int run_soak(const Options& options, int plays, std::uint64_t seed, bool trace = false);
 
 }  // namespace app

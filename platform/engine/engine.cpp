@@ -15,6 +15,7 @@ constexpr double kMaxFrameDelta = 1.0 / 3.0;
 
 namespace detail {
 void log_hook_error(const Component& c, std::string_view hook, const char* what) {
+  ++c.engine().hook_errors_;
   log::error("{}.{}: {}", c.type_name(), hook, what);
 }
 }  // namespace detail

@@ -19,6 +19,10 @@
 
 namespace platform {
 
+namespace detail {
+void log_hook_error(const Component& c, std::string_view hook, const char* what);
+}
+
 // A part of the platform that takes part in the frame (input, physics, rendering, audio...).
 class System {
  public:
@@ -154,10 +158,14 @@ class Engine {
   void dispatch_trigger_enter(Object& target, Collider& other);
   std::size_t pending_delayed_calls() const { return calls_.size(); }
   std::size_t running_tasks() const { return tasks_.size(); }
+  // Exceptions caught from hooks, delayed calls, tasks and bindings, each logged at error level;
+  // the soak counts them.
+  std::size_t hook_errors() const { return hook_errors_; }
 
  private:
   friend class Component;
   friend class Object;
+  friend void detail::log_hook_error(const Component& c, std::string_view hook, const char* what);
 
   struct DelayedDestroy {
     double due;
@@ -232,6 +240,7 @@ class Engine {
   int scene_serial_ = 0;
   std::optional<int> pending_load_;
   std::vector<std::shared_ptr<AsyncLoad>> async_loads_;
+  std::size_t hook_errors_ = 0;
 };
 
 }  // namespace platform

@@ -347,9 +347,13 @@ void AdMediation::remove_listener(int id) {
 }
 
 std::size_t AdMediation::count(AdFormat format, AdEvent event) const {
-  return static_cast<std::size_t>(std::count_if(delivered_.begin(), delivered_.end(), [&](const AdReport& r) {
-    return r.event == event && (event == AdEvent::initialised || r.format == format);
-  }));
+  if (event != AdEvent::initialised) {
+    const auto it = delivered_counts_.find({format, event});
+    return it == delivered_counts_.end() ? 0 : it->second;
+  }
+  std::size_t n = 0;
+  for (const auto& [key, count] : delivered_counts_) n += key.second == event ? count : 0;
+  return n;
 }
 
 void AdMediation::queue(AdReport report, double due, std::uint64_t passes_later, std::function<void()> apply) {
@@ -371,7 +375,9 @@ void AdMediation::begin_frame() {
 
 void AdMediation::deliver(AdReport report) {
   report.time = engine_.time().unscaled_time();
+  ++delivered_counts_[{report.format, report.event}];
   delivered_.push_back(report);
+  if (delivered_.size() > kKeptReports) delivered_.pop_front();
   // A snapshot: listeners may add or remove listeners.
   std::vector<Listener> targets;
   for (const auto& l : listeners_)

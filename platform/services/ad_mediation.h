@@ -11,10 +11,12 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -155,8 +157,10 @@ class AdMediation : public System {
   int on_initialised(std::function<void()> listener);
   void remove_listener(int id);
 
-  // Every report handed out so far, in order.
-  const std::vector<AdReport>& delivered() const { return delivered_; }
+  // The reports handed out, in order: the most recent kKeptReports, so a long session keeps no
+  // more. The counts cover every report since the start.
+  static constexpr std::size_t kKeptReports = 4096;
+  const std::deque<AdReport>& delivered() const { return delivered_; }
   std::size_t count(AdFormat format, AdEvent event) const;
   std::size_t pending_reports() const { return queue_.size(); }
 
@@ -218,7 +222,8 @@ class AdMediation : public System {
   std::uint64_t next_order_ = 0;
   std::vector<Registered> listeners_;
   int next_listener_ = 1;
-  std::vector<AdReport> delivered_;
+  std::deque<AdReport> delivered_;
+  std::map<std::pair<AdFormat, AdEvent>, std::size_t> delivered_counts_;
 };
 
 }  // namespace platform

@@ -26,12 +26,14 @@ void Analytics::log_event(const std::string& name, std::vector<EventParameter> p
     j["params"] = p;
     file_.append(j);
   }
+  ++counts_[e.name];
   events_.push_back(std::move(e));
+  if (events_.size() > kKeptEvents) events_.pop_front();
 }
 
 std::size_t Analytics::count(const std::string& name) const {
-  return static_cast<std::size_t>(
-      std::count_if(events_.begin(), events_.end(), [&](const AnalyticsEvent& e) { return e.name == name; }));
+  const auto it = counts_.find(name);
+  return it == counts_.end() ? 0 : it->second;
 }
 
 }  // namespace platform

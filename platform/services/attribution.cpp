@@ -103,6 +103,7 @@ void Attribution::record(AdImpressionRecord record) {
                   {"custom", record.custom},
                   {"time", record.time}});
   records_.push_back(std::move(record));
+  if (records_.size() > kKeptRecords) records_.pop_front();
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -64,13 +65,15 @@ class Attribution : public System {
   // Appends every later record to this file (created with its folder); empty: memory only.
   void set_file(const std::filesystem::path& file);
   void record(AdImpressionRecord record);
-  const std::vector<AdImpressionRecord>& records() const { return records_; }
+  // The most recent kKeptRecords records, oldest first: a long session keeps no more.
+  static constexpr std::size_t kKeptRecords = 4096;
+  const std::deque<AdImpressionRecord>& records() const { return records_; }
 
  private:
   Engine& engine_;
   AdImpressionReporter reporter_{*this};
   bool reporter_enabled_ = true;
-  std::vector<AdImpressionRecord> records_;
+  std::deque<AdImpressionRecord> records_;
   JsonLinesFile file_{"attribution"};
 };
 

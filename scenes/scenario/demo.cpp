@@ -71,8 +71,8 @@ Step touch_away_from_ball(Session& s) {
   return Step::fail("no free spot on the screen away from the ball");
 }
 
-// What a player sees before striking: the level in play, the ball still, the aim layer and the
-// HUD up, no loading cover, and the view back on the camera rig after any cutscene shot.
+}  // namespace
+
 bool ready_to_shoot(Session& s) {
   if (s.status() != game::GameStatus::Playing || !s.ball_at_rest()) return false;
   const game::UIManager* ui = game::UIManager::instance.get();
@@ -82,8 +82,6 @@ bool ready_to_shoot(Session& s) {
     return false;
   return true;
 }
-
-}  // namespace
 
 Step wait_ready_to_shoot(Session& s) {
   const double give_up = s.engine().time().time() + kReadyTimeout;

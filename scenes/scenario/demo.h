@@ -30,6 +30,10 @@ struct DemoResult {
   bool all_completed() const;
 };
 
+// What a player sees before striking: the level in play, the ball still, the aim layer and the
+// HUD up, no loading cover, and the view back on the camera rig after any cutscene shot.
+bool ready_to_shoot(Session& session);
+
 // Frames until a player could strike: the level in play, the ball still, the aim layer and the HUD
 // up, no loading cover and no cutscene camera; a tutorial's skip or a cutscene's ok is tapped on
 // the way.

@@ -18,13 +18,16 @@ OnSceneLoading::OnSceneLoading() {
 void OnSceneLoading::set_fill(float amount) { loadingBar->set_fill_amount(amount); }
 
 void OnSceneLoading::on_enable() {
+  leaving_scene_ = false;
   set_fill(0);
   if (!isSceneChangingLoading) start_task(fill(false, 0, true));
 }
 
 void OnSceneLoading::on_disable() {
-  // Leaving the scene is not the cover going away.
-  if (object().destroy_pending()) return;
+  // Leaving the scene is not the cover going away. Hidden in the frame that asked for the next
+  // scene, the level's play state may already be the next level's (a completion moves it on),
+  // whose cutscene this course does not carry.
+  if (object().destroy_pending() || leaving_scene_) return;
   UIManager* ui = UIManager::instance.get();
   if (ui && ui->showStartCutScene && levelCutscene::instance) levelCutscene::instance->PlayCutsceneForCurrentLevel();
 }
@@ -35,7 +38,10 @@ void OnSceneLoading::ShowLoadingScreenWithBigBannerAndNewScene(bool shouldLoadSc
 }
 
 void OnSceneLoading::OnLoadingComplete(bool shouldLoadScene, int sceneIndex, bool shouldDeactivatePanel) {
-  if (shouldLoadScene) engine().load_scene(sceneIndex);
+  if (shouldLoadScene) {
+    engine().load_scene(sceneIndex);
+    leaving_scene_ = true;
+  }
   ResetLoadingBar(shouldDeactivatePanel);
 }
 

@@ -26,6 +26,9 @@ class OnSceneLoading : public platform::Component {
  private:
   platform::Task fill(bool shouldLoadScene, int sceneIndex, bool shouldDeactivatePanel);
   void set_fill(float amount);
+
+  // Hidden by its own completion after it asked for a scene: the panel goes with the level.
+  bool leaving_scene_ = false;
 };
 
 }  // namespace game

@@ -66,4 +66,35 @@ TEST(ShippedGameplay, AShotOnTheSecondCourseRollsAndCounts) {
   EXPECT_EQ(errors(), 0u);
 }
 
+// Leaving a finished level for the ball shop hides the loading cover on the way out of the scene;
+// that is no cover going away over a level, so no cutscene starts. Completing the fourth level
+// moves the play state on to the fifth, whose cutscene the fourth course does not carry.
+TEST(ShippedGameplay, LeavingAFinishedLevelForTheBallShopStartsNoCutscene) {
+  for (int level : {2, 3, 4, 5}) {
+    for (bool complete : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "level index " << level << (complete ? " complete" : " failed"));
+      Session s(game::shipped_gameplay_content());
+      s.store().set_int("lvl3_cut", 1);
+      s.start_from_list(level);
+      // the cover gone and the level's cutscene over, as before any shot
+      ASSERT_TRUE(done(s.wait(12)));
+      ASSERT_EQ(s.status(), GameStatus::Playing);
+      platform::log::clear_captured();
+      if (complete) {
+        s.lm().LevelComplete();
+      } else {
+        s.gm().gameStatus = GameStatus::Failed;
+        s.ui().GameResult();
+      }
+      ASSERT_TRUE(done(s.click("UIManager.levelback")));
+      ASSERT_TRUE(done(s.wait_until_scene("main menu", 10)));
+      EXPECT_EQ(errors(), 0u) << "first error: " << [] {
+        for (const auto& line : platform::log::captured())
+          if (line.level == platform::log::Level::error) return line.text;
+        return std::string();
+      }();
+    }
+  }
+}
+
 }  // namespace

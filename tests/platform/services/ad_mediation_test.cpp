@@ -71,6 +71,20 @@ TEST_F(Mediation, ALoadFillsAfterItsLatencyOnALaterFrame) {
   EXPECT_DOUBLE_EQ(ads.delivered().back().time, asked + 0.5);
 }
 
+// A long session keeps the most recent reports in memory, and counts every one.
+TEST_F(Mediation, MemoryKeepsTheMostRecentReportsAndTheCountsCoverAll) {
+  const std::size_t loads = AdMediation::kKeptReports + 5;
+  for (std::size_t i = 0; i < loads; ++i) {
+    ads.load_interstitial("inter-" + std::to_string(i));
+    rt.step();
+  }
+  ASSERT_EQ(ads.delivered().size(), AdMediation::kKeptReports);
+  EXPECT_EQ(ads.delivered().back().unit_id, "inter-" + std::to_string(loads - 1));
+  EXPECT_EQ(ads.count(AdFormat::interstitial, AdEvent::loaded), loads);
+  EXPECT_EQ(ads.count(AdFormat::rewarded, AdEvent::loaded), 0u);
+  EXPECT_EQ(ads.count(AdFormat::banner, AdEvent::initialised), 1u) << "initialised counts whatever the format";
+}
+
 TEST_F(Mediation, ALoadOnItsWayIsNotAskedTwiceAndAHeldAdIsReportedAgain) {
   AdUnitBehaviour b;
   b.load_latency = 0.5;

@@ -72,6 +72,21 @@ TEST(Attribution, ImpressionsBecomeRecordsWithRevenuePerThousand) {
   }
 }
 
+// A long session keeps the most recent records in memory.
+TEST(Attribution, MemoryKeepsTheMostRecentRecords) {
+  HeadlessRuntime rt;
+  Attribution& a = Attribution::of(rt.engine());
+  const std::size_t total = Attribution::kKeptRecords + 3;
+  for (std::size_t i = 0; i < total; ++i) {
+    AdImpressionRecord r;
+    r.unit_id = "unit-" + std::to_string(i);
+    a.record(r);
+  }
+  ASSERT_EQ(a.records().size(), Attribution::kKeptRecords);
+  EXPECT_EQ(a.records().front().unit_id, "unit-3");
+  EXPECT_EQ(a.records().back().unit_id, "unit-" + std::to_string(total - 1));
+}
+
 TEST(Attribution, RecordsAreAppendedAsJsonLinesAcrossRuns) {
   const auto dir = fresh_folder("attribution-test");
   const auto file = dir / "data" / "attribution.jsonl";

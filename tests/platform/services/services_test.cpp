@@ -78,6 +78,24 @@ TEST(Analytics, EventsAreStampedWithTheEnginesRealClock) {
   EXPECT_NEAR(rt.engine().time().time(), 0.3, 1e-6);
 }
 
+// A long session keeps the most recent events in memory, and counts every one.
+TEST(Analytics, MemoryKeepsTheMostRecentEventsAndTheCountsCoverAll) {
+  HeadlessRuntime rt;
+  Analytics& a = Analytics::of(rt.engine());
+  const std::size_t total = Analytics::kKeptEvents + 10;
+  for (std::size_t i = 0; i < total; ++i)
+    a.log_event(i % 2 ? "odd" : "even", {{"i", static_cast<std::int64_t>(i)}});
+  ASSERT_EQ(a.events().size(), Analytics::kKeptEvents);
+  EXPECT_EQ(std::get<std::int64_t>(a.events().front().params[0].value), 10);
+  EXPECT_EQ(std::get<std::int64_t>(a.events().back().params[0].value), static_cast<std::int64_t>(total - 1));
+  EXPECT_EQ(a.count("even"), total / 2);
+  EXPECT_EQ(a.count("odd"), total / 2);
+  EXPECT_EQ(a.count("none"), 0u);
+  a.clear();
+  EXPECT_TRUE(a.events().empty());
+  EXPECT_EQ(a.count("even"), 0u);
+}
+
 TEST(Services, EachEngineHasItsOwn) {
   HeadlessRuntime first, second;
   EXPECT_EQ(&Analytics::of(first.engine()), &Analytics::of(first.engine()));
