@@ -1,5 +1,6 @@
 // The global --data-dir option of the `minigolf` command, before and after each subcommand.
 #include "platform/store/store.h"
+#include "tests/support/temp_path.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +33,14 @@ CommandRun run_minigolf(const std::string& args) {
 }
 
 fs::path fresh_dir(const std::string& name) {
-  const fs::path dir = fs::path(::testing::TempDir()) / name;
+  const fs::path dir = test_support::own_temp_path(name);
   fs::remove_all(dir);
   return dir;
 }
 
 // A scenario that saves a key.
 fs::path probe_scenario() {
-  const fs::path file = fs::path(::testing::TempDir()) / "data-dir-probe.scn";
+  const fs::path file = test_support::own_temp_path("data-dir-probe.scn");
   std::ofstream(file) << "pref-int probe 7\nexpect-pref-int probe 7\n";
   return file;
 }

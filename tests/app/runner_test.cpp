@@ -14,6 +14,7 @@
 #include "scenes/scenario/runner.h"
 #include "scenes/ui_helpers.h"
 #include "tests/support/game_session.h"
+#include "tests/support/temp_path.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -276,7 +277,7 @@ CommandRun run_minigolf(const std::string& args) {
 }
 
 std::filesystem::path write_file(const std::string& name, const std::string& text) {
-  const auto path = std::filesystem::path(::testing::TempDir()) / name;
+  const auto path = test_support::own_temp_path(name);
   std::ofstream(path) << text;
   return path;
 }
@@ -295,7 +296,7 @@ TEST(RunCommand, AFailedExpectationPrintsItsLineAndExitsNonZero) {
 }
 
 TEST(RunCommand, SyntaxErrorsAreReportedBeforeAnythingRuns) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "run-syntax-data";
+  const auto dir = test_support::own_temp_path("run-syntax-data");
   std::filesystem::remove_all(dir);
   const auto file = write_file("syntax.scn", "pref-int coins 5\nwiat 3\nexpect-level x\n");
   const CommandRun r = run_minigolf("run " + file.string() + " --data-dir " + dir.string());
@@ -307,10 +308,10 @@ TEST(RunCommand, SyntaxErrorsAreReportedBeforeAnythingRuns) {
 }
 
 TEST(RunCommand, ReportHoldsEventsLogPrefsAndFailures) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "run-report-data";
+  const auto dir = test_support::own_temp_path("run-report-data");
   std::filesystem::remove_all(dir);
   const auto file = write_file("report.scn", "pref-int coins 5\npref-text name \"Ann\"\nexpect-pref-int coins 9\n");
-  const auto report = std::filesystem::path(::testing::TempDir()) / "report.json";
+  const auto report = test_support::own_temp_path("report.json");
   const CommandRun r = run_minigolf("run " + file.string() + " --data-dir " + dir.string() + " --report " + report.string());
   EXPECT_EQ(r.code, 1) << r.out;
   std::ifstream in(report);
