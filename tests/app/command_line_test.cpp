@@ -1,6 +1,7 @@
 // The global --data-dir option of the `minigolf` command, before and after each subcommand.
 #include "platform/store/store.h"
 #include "tests/support/temp_path.h"
+#include "tests/app/command_run.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandRun {
-  int code = -1;
-  std::string out;
-};
-
-// Without a display, so `play` stops at once with its own message.
-CommandRun run_minigolf(const std::string& args) {
-  CommandRun r;
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(MINIGOLF_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using app_test::CommandRun;
+using app_test::run_minigolf;
 
 fs::path fresh_dir(const std::string& name) {
   const fs::path dir = test_support::own_temp_path(name);

@@ -1,5 +1,7 @@
 // `minigolf replay` on recordings from `demo --record` and `run --record`: each replays as
 // recorded; a changed one is refused with the frame named, a malformed one with the line.
+#include "tests/app/command_run.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,22 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandRun {
-  int code = -1;
-  std::string out;
-};
-
-CommandRun minigolf(const std::string& args) {
-  CommandRun r;
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(MINIGOLF_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using app_test::CommandRun;
+constexpr auto minigolf = app_test::run_minigolf;
 
 class ReplayCommand : public ::testing::Test {
  protected:

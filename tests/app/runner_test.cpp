@@ -15,6 +15,7 @@
 #include "scenes/ui_helpers.h"
 #include "tests/support/game_session.h"
 #include "tests/support/temp_path.h"
+#include "tests/app/command_run.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -259,22 +260,8 @@ TEST(ScenarioRunner, SessionsStartFreshAndCleanUp) {
 
 // ---------------------------------------------------------------- the command
 
-struct CommandRun {
-  int code = -1;
-  std::string out;
-};
-
-CommandRun run_minigolf(const std::string& args) {
-  CommandRun r;
-  const std::string cmd = std::string(MINIGOLF_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using app_test::CommandRun;
+using app_test::run_minigolf;
 
 std::filesystem::path write_file(const std::string& name, const std::string& text) {
   const auto path = test_support::own_temp_path(name);
