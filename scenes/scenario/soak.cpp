@@ -324,8 +324,9 @@ class Player {
           tap(b);
           return;
         }
-      // A touch on open ground ends an intro camera; now and then the camera turns mid-roll.
-      if (game_now() - strikeable_at_ > 1 && chance(0.02)) return camera_drag();
+      // A touch on open ground ends an intro camera; a player kept waiting touches the screen,
+      // and now and then turns the camera mid-roll.
+      if (game_now() - strikeable_at_ > 1 && chance(0.1)) return camera_drag();
       s_.runtime().step(pick(10) + 1);
       return;
     }
@@ -352,9 +353,12 @@ class Player {
       power = solution_[shot_].power;
     }
     ++shot_;
+    platform::Vec3 from{0};
+    if (const game::BallControl* ball = s_.ball()) from = ball->transform().position();
     const Step st = s_.shoot(heading, power);
     if (st) ++r_.shots;
-    trace("shot {} on level {}: heading {:.1f} power {:.2f}{}", shot_, level_ + 1, heading, power, st ? "" : ": " + st.error);
+    trace("shot {} on level {} from ({:.2f}, {:.2f}, {:.2f}): heading {:.1f} power {:.2f}{}", shot_, level_ + 1, from.x,
+          from.y, from.z, heading, power, st ? "" : ": " + st.error);
   }
 
   // A press away from the ball and every control, dragged about and let go.
