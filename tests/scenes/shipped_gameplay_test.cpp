@@ -2,6 +2,7 @@
 
 #include "platform/render/virtual_camera.h"
 #include "scenes/levels.h"
+#include "scenes/scenario/demo.h"
 #include "scripts/screens/CameraTransitions.h"
 #include "scripts/screens/tutorial.h"
 
@@ -93,6 +94,51 @@ TEST(ShippedGameplay, LeavingAFinishedLevelForTheBallShopStartsNoCutscene) {
           if (line.level == platform::log::Level::error) return line.text;
         return std::string();
       }();
+    }
+  }
+}
+
+// A ball that leaves a course lands, wherever it comes down, in the out-of-bounds volume and is
+// put back: never on the scenery's ground to be played from there, never past the ground's edge
+// to fall for ever, and not even when a stroke gone wrong throws it far over the horizon.
+TEST(ShippedGameplay, ABallOffTheCourseIsPutBackWhereverItComesDown) {
+  const auto files = scenes::read_level_files();
+  const auto shipped = game::shipped_gameplay_content();
+  ASSERT_EQ(files.size(), shipped->levelDatas.size());
+  for (int level = 0; level < static_cast<int>(files.size()); ++level) {
+    SCOPED_TRACE(files[static_cast<std::size_t>(level)].path.filename().string());
+    const scenes::Scenery& scenery = files[static_cast<std::size_t>(level)].scenery;
+    Session s(shipped);
+    s.store().set_int("Tut", 1);
+    s.play(level);
+    ASSERT_TRUE(done(scenes::scenario::wait_ready_to_shoot(s)));
+    // a nudge: where it is struck from is where it comes back to
+    ASSERT_TRUE(done(s.shoot(0, 0.02f)));
+    ASSERT_TRUE(done(s.wait_rest()));
+    const Vec3 back_to = s.ball().transform().position();
+    const platform::Vec2 half = scenery.ground_size * 0.5f;
+    for (float fx : {-1.0f, 0.0f, 1.0f})
+      for (float fz : {-1.0f, 0.0f, 1.0f})
+        for (float past : {-1.0f, 3.0f}) {  // on the ground by its edge, and beyond it
+          if (fx == 0 && fz == 0) continue;
+          const platform::Vec2 at = scenery.ground_center +
+                                    platform::Vec2(fx * (half.x + past), fz * (half.y + past));
+          SCOPED_TRACE(testing::Message() << "dropped at (" << at.x << ", " << at.y << ")");
+          game::BallControl& ball = s.ball();
+          ball.transform().set_position({at.x, 0.5f, at.y});
+          ball.rgBody->set_velocity({0, 0, 0});
+          ball.rgBody->wake_up();
+          ASSERT_TRUE(done(s.wait(3)));
+          EXPECT_LT(platform::distance(s.ball().transform().position(), back_to), 0.5f);
+        }
+    for (const Vec3 throw_at : {Vec3(0, 30, 800), Vec3(-600, 5, -600), Vec3(2000, 0, 0)}) {
+      SCOPED_TRACE(testing::Message() << "thrown at (" << throw_at.x << ", " << throw_at.y << ", " << throw_at.z << ")");
+      game::BallControl& ball = s.ball();
+      ball.transform().set_position(back_to + Vec3(0, 1, 0));
+      ball.rgBody->wake_up();
+      ball.rgBody->set_velocity(throw_at);
+      EXPECT_TRUE(done(s.wait_until(
+          [&] { return platform::distance(s.ball().transform().position(), back_to) < 0.5f; }, 90, "the ball put back")));
     }
   }
 }
