@@ -20,7 +20,7 @@ jobs="${FUZZ_JOBS:-4}"
 # The largest input worth trying, by what the target reads.
 max_len() {
   case "$1" in
-    level_file|ball_file|ball_shop_file|scenario_script|saved_state_file) echo 16384 ;;
+    level_file|ball_file|ball_shop_file|scenario_script|saved_state_file|recording) echo 16384 ;;
     wheel_file|settings_file|ad_ids_file|services_file) echo 4096 ;;
     saved_state) echo 4096 ;;
     binding) echo 256 ;;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -205,7 +206,13 @@ class Fields {
 platform::Vec3 read_vec3(const Fields& f, const char* name, const json& v) {
   if (!v.is_array() || v.size() != 3) refuse(f.line(), name, fmt::format("expected [x, y, z], found {}", v.dump()));
   platform::Vec3 out;
-  for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(f.number(name, v[static_cast<std::size_t>(i)]));
+  for (int i = 0; i < 3; ++i) {
+    const double d = f.number(name, v[static_cast<std::size_t>(i)]);
+    // a position is a float: past its range it would write back as infinity, which is no number
+    if (std::abs(d) > std::numeric_limits<float>::max())
+      refuse(f.line(), name, fmt::format("{} is past a position's range", d));
+    out[i] = static_cast<float>(d);
+  }
   return out;
 }
 

@@ -34,6 +34,7 @@ const Target kTargets[] = {
     {"saved_state", fuzz::saved_state},
     {"saved_state_file", fuzz::saved_state_file},
     {"services_file", fuzz::services_file},
+    {"recording", fuzz::recording},
 };
 
 std::vector<fs::path> files_in(const fs::path& dir) {

@@ -16,5 +16,6 @@ void date_text(std::string_view input);
 void saved_state(std::string_view input);
 void saved_state_file(std::string_view input);
 void services_file(std::string_view input);
+void recording(std::string_view input);
 
 }  // namespace fuzz
