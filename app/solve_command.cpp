@@ -343,7 +343,7 @@ void add_solve_command(CLI::App& app, Options& options) {
   cmd->add_option("--level", args->levels, "Level number, 1 to 20 (repeatable; default: all)")
       ->check(CLI::Range(1, scenes::kLevelCount));
   cmd->add_option("--jobs", args->jobs, "Levels solved side by side")->check(CLI::Range(1, 64));
-  cmd->add_flag("--write", args->write, "Record each solution found in its level file");
+  cmd->add_flag("--write", args->write, "Write each solution found into its level file and record its play into assets/solutions/");
   cmd->add_flag("--check", args->check,
                 "Replay the solutions instead of searching: the level files' shots and assets/solutions/ recordings");
   cmd->add_flag("--record", args->record,
