@@ -1,8 +1,9 @@
 // `minigolf solve`: finds a way round each level within its shots on the real gameplay scene,
-// or checks the ones the level files record.
+// records the play of the shots found, or checks the shots and recordings the assets hold.
 #include "app/commands.h"
 #include "platform/device/log.h"
 #include "scenes/levels.h"
+#include "scenes/scenario/recording.h"
 #include "scenes/solution_replay.h"
 #include "scenes/solver.h"
 
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -30,6 +32,7 @@ struct SolveArgs {
   int jobs = 1;
   bool write = false;
   bool check = false;
+  bool record = false;
   bool report = false;
   float heading_step = 6;
   int beam = 3;
@@ -57,19 +60,59 @@ bool write_solution(const std::filesystem::path& path, const std::vector<scenes:
   return static_cast<bool>(out);
 }
 
+// Records the play of the shots the level file holds into assets/solutions/.
+bool record_solution(int index) {
+  const auto assets = scenes::assets_dir();
+  const scenes::LevelFile level = scenes::read_level_file(scenes::level_path(assets, index));
+  const scenes::RecordedLevel rec = scenes::record_solution(assets, index);
+  const scenes::Replay& r = rec.replay;
+  if (level.solution.empty() || !r.complete() || r.shots > level.shotCount) {
+    print_line(fmt::format("level {}: not recorded: its shots ({}) no longer complete it ({} of {} shots{}); "
+                           "run `minigolf solve --level {} --write` to find new ones",
+                           index + 1, shots_text(level.solution), r.shots, level.shotCount,
+                           r.error.empty() ? "" : ": " + r.error, index + 1));
+    return false;
+  }
+  const auto file = scenes::solution_recording_path(assets, index);
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  if (std::string why; !scenes::scenario::save_recording(file, rec.recording, &why)) {
+    print_line(fmt::format("level {}: {}", index + 1, why));
+    return false;
+  }
+  print_line(fmt::format("level {}: recorded in {} ({} frames, {} bytes)", index + 1, file.string(),
+                         rec.recording.frames.size(), std::filesystem::file_size(file, ec)));
+  return true;
+}
+
+// The level's shots replayed, then its recording. True when both hold.
+bool check_level(int index) {
+  const auto assets = scenes::assets_dir();
+  const scenes::LevelFile level = scenes::read_level_file(scenes::level_path(assets, index));
+  const scenes::Replay r = scenes::replay_level(index, level.solution);
+  const bool ok = r.complete() && r.shots <= level.shotCount && !level.solution.empty();
+  print_line(fmt::format("level {}: {} ({} of {} shots: {}){}", index + 1, ok ? "complete" : "NOT complete", r.shots,
+                         level.shotCount, shots_text(level.solution), r.error.empty() ? "" : ": " + r.error));
+  const auto file = scenes::solution_recording_path(assets, index);
+  const scenes::RecordingCheck c = scenes::check_solution_recording(assets, index);
+  if (c.good()) {
+    print_line(fmt::format("level {}: {} replays to the level complete", index + 1, file.string()));
+    return ok;
+  }
+  const bool stale = c.verdict != scenes::RecordingVerdict::missing && c.verdict != scenes::RecordingVerdict::refused;
+  print_line(fmt::format("level {}: recording {} {}: {}; run `minigolf solve --record --level {}`", index + 1,
+                         file.string(), stale ? "STALE" : "MISSING", c.detail, index + 1));
+  return false;
+}
+
 // One level, in this process. True when it has a working solution.
 bool run_level(const SolveArgs& args, int index) {
+  if (args.record) return record_solution(index);
+  if (args.check) return check_level(index);
   const auto path = scenes::level_path(scenes::assets_dir(), index);
   const scenes::LevelFile level = scenes::read_level_file(path);
   const auto t0 = std::chrono::steady_clock::now();
   const auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
-  if (args.check) {
-    const scenes::Replay r = scenes::replay_level(index, level.solution);
-    const bool ok = r.complete() && r.shots <= level.shotCount && !level.solution.empty();
-    print_line(fmt::format("level {}: {} ({} of {} shots: {}){}", index + 1, ok ? "complete" : "NOT complete", r.shots,
-                           level.shotCount, shots_text(level.solution), r.error.empty() ? "" : ": " + r.error));
-    return ok;
-  }
   scenes::SolveOptions options;
   options.heading_step = args.heading_step;
   options.beam = args.beam;
@@ -86,7 +129,7 @@ bool run_level(const SolveArgs& args, int index) {
     print_line(fmt::format("level {}: could not write {}", index + 1, path.string()));
     return false;
   }
-  return true;
+  return !args.write || record_solution(index);
 }
 
 // The difficulty curve: per level the fewest shots found and how many first shots of the grid
@@ -300,12 +343,18 @@ void add_solve_command(CLI::App& app, Options& options) {
   cmd->add_option("--level", args->levels, "Level number, 1 to 20 (repeatable; default: all)")
       ->check(CLI::Range(1, scenes::kLevelCount));
   cmd->add_option("--jobs", args->jobs, "Levels solved side by side")->check(CLI::Range(1, 64));
-  cmd->add_flag("--write", args->write, "Record each solution found in its level file");
-  cmd->add_flag("--check", args->check, "Replay the recorded solutions instead of searching");
+  cmd->add_flag("--write", args->write, "Write each solution found into its level file and record its play into assets/solutions/");
+  cmd->add_flag("--check", args->check,
+                "Replay the solutions instead of searching: the level files' shots and assets/solutions/ recordings");
+  cmd->add_flag("--record", args->record,
+                "Record the play of the level files' shots into assets/solutions/ instead of searching")
+      ->excludes("--write")
+      ->excludes("--check");
   cmd->add_flag("--report", args->report,
                 "Print the difficulty curve: the fewest shots found and the share of first shots that still finish")
       ->excludes("--write")
-      ->excludes("--check");
+      ->excludes("--check")
+      ->excludes("--record");
   cmd->add_option("--heading-step", args->heading_step, "Degrees between the headings tried first")
       ->check(CLI::Range(1.0, 45.0));
   cmd->add_option("--beam", args->beam, "Resting places carried on to the next shot")->check(CLI::Range(1, 20));

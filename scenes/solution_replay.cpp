@@ -6,6 +6,7 @@
 #include "platform/render/virtual_camera.h"
 #include "platform/ui/ui_input.h"
 #include "scenes/gameplay_scene.h"
+#include "scenes/scenario/recorder.h"
 #include "scripts/play/BallControl.h"
 #include "scripts/play/GameManager.h"
 #include "scripts/play/stop.h"
@@ -13,7 +14,13 @@
 #include "scripts/screens/UIManager.h"
 #include "scripts/screens/levelCutscene.h"
 
+#include "scenes/scenario/replay.h"
+
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
 
 namespace scenes {
 
@@ -132,9 +139,9 @@ Replay play_shots(Session& s, const std::vector<Shot>& shots) {
   return r;
 }
 
-Replay replay_level(int index, const std::vector<Shot>& shots) {
-  Session s;
-  s.set_pref_int("Levels_golf", kLevelCount);
+namespace {
+
+Replay start_and_play(Session& s, int index, const std::vector<Shot>& shots) {
   if (Step st = start_level(s, index); !st) {
     Replay r;
     r.error = st.error;
@@ -142,6 +149,99 @@ Replay replay_level(int index, const std::vector<Shot>& shots) {
     return r;
   }
   return play_shots(s, shots);
+}
+
+}  // namespace
+
+Replay replay_level(int index, const std::vector<Shot>& shots) {
+  Session s;
+  s.set_pref_int("Levels_golf", kLevelCount);
+  return start_and_play(s, index, shots);
+}
+
+std::filesystem::path solution_recording_path(const std::filesystem::path& assets, int index) {
+  return assets / "solutions" / fmt::format("level{:02}.jsonl", index + 1);
+}
+
+RecordedLevel record_level(int index, const std::vector<Shot>& shots) {
+  Session s;
+  s.set_pref_int("Levels_golf", kLevelCount);  // part of the saved state the recording starts from
+  scenario::Recorder recorder(s);
+  RecordedLevel out;
+  out.replay = start_and_play(s, index, shots);
+  out.recording = recorder.finish();
+  return out;
+}
+
+namespace {
+
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw AssetError(fmt::format("{}: cannot be read", path.string()));
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::string level_content_hash(const std::string& level_file_text) {
+  const nlohmann::json doc = nlohmann::json::parse(level_file_text, nullptr, false);
+  if (doc.is_discarded()) throw AssetError("a level file that is not JSON has no content hash");
+  return scenario::hash_text(scenario::text_hash(doc.dump()));
+}
+
+RecordedLevel record_solution(const std::filesystem::path& assets, int index) {
+  const std::filesystem::path path = level_path(assets, index);
+  const std::string text = read_text(path);
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    throw AssetError(fmt::format("{}: not JSON: {}", path.string(), e.what()));
+  }
+  const LevelFile level = parse_level(doc, path);
+  RecordedLevel out = record_level(index, level.solution);
+  out.recording.start.notes = {{"level", index + 1}, {"level_file", level_content_hash(text)}};
+  return out;
+}
+
+RecordingCheck check_recording(int index, const std::string& level_file_text, const scenario::Recording& r) {
+  const auto fail = [](RecordingVerdict v, std::string why) { return RecordingCheck{v, std::move(why)}; };
+  const nlohmann::json& notes = r.start.notes;
+  if (!notes.is_object() || notes.value("level", 0) != index + 1)
+    return fail(RecordingVerdict::other_level, fmt::format("it is not noted as the recording of level {}", index + 1));
+  const std::string noted = notes.value("level_file", std::string());
+  if (const std::string now = level_content_hash(level_file_text); noted != now)
+    return fail(RecordingVerdict::stale,
+                fmt::format("the level file changed since it was recorded (content {}, recorded on {})", now, noted));
+  // Completing a level moves the play on to the next one.
+  if (r.outcome.status != game::status_name(game::GameStatus::Complete) || r.outcome.level != index + 1)
+    return fail(RecordingVerdict::not_complete,
+                fmt::format("it does not end with the level complete: {}", scenario::describe(r.outcome)));
+  const scenario::ReplayResult replayed = scenario::replay(r);
+  if (replayed.matches(r)) return {};
+  std::string why;
+  if (!replayed.problems.empty()) why = replayed.problems.front();
+  else if (replayed.ball_differs_at)
+    why = fmt::format("from frame {} the ball goes elsewhere: {}", *replayed.ball_differs_at, replayed.ball_difference);
+  else if (!replayed.outcome_matches(r))
+    why = fmt::format("it ends with {} where the recording has {}", scenario::describe(replayed.outcome),
+                      scenario::describe(r.outcome));
+  else
+    why = fmt::format("trajectory hash {} where the recording has {}", scenario::hash_text(replayed.hash),
+                      scenario::hash_text(r.hash));
+  return fail(RecordingVerdict::does_not_replay, "it does not replay as recorded: " + why);
+}
+
+RecordingCheck check_solution_recording(const std::filesystem::path& assets, int index) {
+  const std::filesystem::path file = solution_recording_path(assets, index);
+  if (!std::filesystem::exists(file))
+    return {RecordingVerdict::missing, fmt::format("{} is missing", file.string())};
+  std::string why;
+  const auto recording = scenario::load_recording(file, &why);
+  if (!recording) return {RecordingVerdict::refused, why};
+  return check_recording(index, read_text(level_path(assets, index)), *recording);
 }
 
 }  // namespace scenes

@@ -4,9 +4,11 @@
 // played frame for frame as it was found.
 #include "platform/math/math.h"
 #include "scenes/levels.h"
+#include "scenes/scenario/recording.h"
 #include "scenes/scenario/session.h"
 #include "scripts/play/GameStatus.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,5 +36,40 @@ Replay play_shots(scenario::Session& session, const std::vector<Shot>& shots);
 
 // start_level and play_shots in a fresh session (fresh saved state, every level unlocked).
 Replay replay_level(int index, const std::vector<Shot>& shots);
+
+// A level's solution is also kept as the recording of its replay_level, which carries its own
+// frame steps and pointer events and so plays the same whatever the timing of whoever replays it.
+std::filesystem::path solution_recording_path(const std::filesystem::path& assets, int index);
+
+struct RecordedLevel {
+  Replay replay;
+  scenario::Recording recording;
+};
+
+// replay_level, recorded from the session's start to the level complete (or wherever it stopped).
+RecordedLevel record_level(int index, const std::vector<Shot>& shots);
+
+// The level file's content as JSON, its layout aside, hashed: a solution's recording notes it and
+// is stale once the file holds anything else (a moved wall, other shots), even where the old play
+// would still happen to hole.
+std::string level_content_hash(const std::string& level_file_text);
+
+// Records the shots the level file holds, noting the level and its content hash. Throws
+// AssetError when the level file cannot be read.
+RecordedLevel record_solution(const std::filesystem::path& assets, int index);
+
+enum class RecordingVerdict { good, missing, refused, stale, other_level, does_not_replay, not_complete };
+
+struct RecordingCheck {
+  RecordingVerdict verdict = RecordingVerdict::good;
+  std::string detail;  // what was wrong, for a person
+  bool good() const { return verdict == RecordingVerdict::good; }
+};
+
+// Whether `recording` is the play of this level file: noted for this level and content, and
+// replayed to the same trajectory ending with this level complete.
+RecordingCheck check_recording(int index, const std::string& level_file_text, const scenario::Recording& recording);
+// The same for the files under `assets`; a missing or refused recording says so.
+RecordingCheck check_solution_recording(const std::filesystem::path& assets, int index);
 
 }  // namespace scenes

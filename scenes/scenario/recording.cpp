@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <istream>
@@ -29,13 +30,24 @@ std::string describe(const Outcome& o) {
 
 // ---------------------------------------------------------------- hash
 
-void TrajectoryHash::mix(const void* data, std::size_t n) {
+namespace {
+
+constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ull;
+
+std::uint64_t fnv1a(std::uint64_t h, const void* data, std::size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < n; ++i) {
-    h_ ^= p[i];
-    h_ *= 0x100000001b3ull;
+    h ^= p[i];
+    h *= 0x100000001b3ull;
   }
+  return h;
 }
+
+}  // namespace
+
+void TrajectoryHash::mix(const void* data, std::size_t n) { h_ = fnv1a(h_, data, n); }
+
+std::uint64_t text_hash(std::string_view text) { return fnv1a(kFnvStart, text.data(), text.size()); }
 
 void TrajectoryHash::add(std::uint64_t frame, const std::optional<platform::Vec3>& ball) {
   mix(&frame, sizeof frame);
@@ -81,9 +93,14 @@ json event_json(const platform::OutsideEvent& e) {
   return j;
 }
 
-json vec_json(const platform::Vec3& v) {
-  return json::array({static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z)});
+// The shortest decimal that reads back as the same float: a position in float digits instead of a
+// double's seventeen keeps a recording a third smaller, and the trajectory hash sees the same bits.
+double short_float(float v) {
+  const double d = std::strtod(fmt::format("{}", v).c_str(), nullptr);
+  return static_cast<float>(d) == v ? d : static_cast<double>(v);
 }
+
+json vec_json(const platform::Vec3& v) { return json::array({short_float(v.x), short_float(v.y), short_float(v.z)}); }
 
 json outcome_json(const Outcome& o) {
   return {{"scene", o.scene}, {"status", o.status}, {"level", o.level}, {"coins", o.coins},
@@ -97,8 +114,8 @@ json outcome_json(const Outcome& o) {
 void write_recording(std::ostream& out, const Recording& r) {
   json prefs = json::object();
   for (const auto& e : r.start.prefs) std::visit([&](const auto& v) { prefs[e.key] = v; }, e.value);
-  const json head = {{"recording", "minigolf"},
-                     {"format", kRecordingFormat},
+  json head = {{"recording", "minigolf"},
+                     {"format", r.start.notes.is_null() ? 1 : 2},
                      {"version", r.start.version},
                      {"seed", r.start.seed},
                      {"clock_us", r.start.clock_us},
@@ -107,6 +124,7 @@ void write_recording(std::ostream& out, const Recording& r) {
                      {"screen", {r.start.screen_width, r.start.screen_height}},
                      {"services", r.start.services},
                      {"prefs", prefs}};
+  if (!r.start.notes.is_null()) head["notes"] = r.start.notes;
   out << head.dump() << '\n';
   std::uint64_t n = 0;
   for (const RecordedFrame& f : r.frames) {
@@ -258,7 +276,7 @@ platform::OutsideEvent read_event(const json& v, std::size_t line, std::size_t i
 RecordingStart read_start(const json& j) {
   if (!j.is_object() || !j.contains("recording")) refuse(1, "", "not the start of a minigolf recording");
   const Fields f(j, 1, {"recording", "format", "version", "seed", "clock_us", "network", "ads_close_themselves", "screen",
-                        "services", "prefs"});
+                        "services", "prefs", "notes"});
   if (f.text("recording") != "minigolf") refuse(1, "recording", "expected \"minigolf\"");
   const int format = f.integer<int>("format", 1, 1 << 20);
   if (format > kRecordingFormat)
@@ -284,6 +302,11 @@ RecordingStart read_start(const json& j) {
     else if (value.is_number_integer())
       s.prefs.push_back({key, f.integer<std::int32_t>(name.c_str(), value, INT32_MIN, INT32_MAX)});
     else refuse(1, name, fmt::format("expected a 32-bit whole number or a text, found {}", value.dump()));
+  }
+  if (const json* notes = f.maybe("notes")) {
+    if (format < 2) refuse(1, "notes", "a format 1 recording has no notes");
+    if (!notes->is_object()) refuse(1, "notes", fmt::format("expected an object, found {}", notes->dump()));
+    s.notes = *notes;
   }
   return s;
 }

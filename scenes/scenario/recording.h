@@ -13,6 +13,10 @@
 //   {"f":1,"dt":0.016666666666666666,"in":[["load-scene",0]]}
 //   {"f":2,"dt":0.016666666666666666,"in":[["press",640,360]],"ball":[0,0.25,-3]}
 //   {"end":true,"frames":2,"hash":"9c1d0b2f4e5a6b7c","outcome":{"scene":"gameplay",...}}
+//
+// Format 2 adds "notes" to the first line: what the recording is of, for whoever keeps it (a
+// level's solution names its level file's content hash there); a replay does not use them. A
+// recording without notes is still written as format 1.
 #include "platform/engine/outside_events.h"
 #include "platform/math/math.h"
 #include "platform/store/store.h"
@@ -24,12 +28,13 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scenes::scenario {
 
-// The file format this build writes and the newest it reads.
-inline constexpr int kRecordingFormat = 1;
+// The newest file format this build writes and reads.
+inline constexpr int kRecordingFormat = 2;
 
 // The build's version as recordings carry it.
 const char* build_version();
@@ -63,6 +68,7 @@ struct RecordingStart {
   int screen_height = 0;
   nlohmann::json services;  // null: the services' steady defaults
   std::vector<platform::StoreEntry> prefs;
+  nlohmann::json notes;  // an object, or null: none
 };
 
 struct Recording {
@@ -81,9 +87,11 @@ class TrajectoryHash {
 
  private:
   void mix(const void* data, std::size_t n);
-  std::uint64_t h_ = 0xcbf29ce484222325ull;
+  std::uint64_t h_ = 0xcbf29ce484222325ull;  // the FNV-1a offset basis
 };
 std::string hash_text(std::uint64_t hash);
+// FNV-1a of a text, as the trajectory hash folds its bytes.
+std::uint64_t text_hash(std::string_view text);
 
 void write_recording(std::ostream& out, const Recording& recording);
 bool save_recording(const std::filesystem::path& file, const Recording& recording, std::string* error);

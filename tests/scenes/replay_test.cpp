@@ -213,6 +213,15 @@ TEST(RecordingFile, AGoodOneIsReadWhole) {
   EXPECT_EQ(std::get<double>(r.frames[1].events[0].args[1]), 360);
   EXPECT_EQ(r.hash, 0x0123456789abcdefull);
   EXPECT_EQ(r.outcome.coins, 40);
+  EXPECT_TRUE(r.start.notes.is_null());
+  EXPECT_NE(text_of(r).find("\"format\":1,"), std::string::npos) << "a recording without notes stays format 1";
+
+  // Notes make it format 2, and come back as they went.
+  sc::Recording noted = r;
+  noted.start.notes = {{"level", 3}, {"level_file", "00ff"}};
+  const std::string text = text_of(noted);
+  EXPECT_NE(text.find("\"format\":2"), std::string::npos);
+  EXPECT_EQ(read_back(text).start.notes, noted.start.notes);
 }
 
 TEST(RecordingFile, ABadOneIsRefusedNamingTheLineAndTheField) {
@@ -227,10 +236,14 @@ TEST(RecordingFile, ABadOneIsRefusedNamingTheLineAndTheField) {
     const char* message;
   } cases[] = {
       {lines({"{nope", f1, f2, end}), "line 1: not JSON"},
-      {lines({swap(head, "\"format\":1", "\"format\":2"), f1, f2, end}), "line 1: field \"format\": format 2 is newer"},
+      {lines({swap(head, "\"format\":1", "\"format\":3"), f1, f2, end}), "line 1: field \"format\": format 3 is newer"},
       {lines({swap(head, "\"coins\":40", "\"coins\":4.5"), f1, f2, end}),
        "line 1: field \"prefs.coins\": expected a 32-bit whole number or a text"},
       {lines({swap(head, "\"screen\":[1280,720]", "\"screen\":[1280]"), f1, f2, end}), "line 1: field \"screen\""},
+      {lines({swap(head, "\"prefs\"", "\"notes\":{\"level\":1},\"prefs\""), f1, f2, end}),
+       "line 1: field \"notes\": a format 1 recording has no notes"},
+      {lines({swap(swap(head, "\"format\":1", "\"format\":2"), "\"prefs\"", "\"notes\":[1],\"prefs\""), f1, f2, end}),
+       "line 1: field \"notes\": expected an object"},
       {lines({head, f1, swap(f2, "\"dt\":0.016666666666666666,", ""), end}), "line 3: field \"dt\": missing"},
       {lines({head, f1, swap(f2, "\"dt\":0.016666666666666666", "\"dt\":-1"), end}), "line 3: field \"dt\": a frame step cannot be negative"},
       {lines({head, f1, swap(f2, "\"f\":2", "\"f\":5"), end}), "line 3: field \"f\": frame 5 where frame 2 was due"},

@@ -1,13 +1,16 @@
 // Every level is played from the in-game level list with its recorded shots, through the pointer
 // (press on the ball, drag back, release), and completes within its shot count with the course
-// objects its file describes.
+// objects its file describes. Its recording in assets/solutions/ replays, frame step for frame step,
+// to the same trajectory and the level complete, and belongs to the level file as it is now.
 #include "tests/support/game_session.h"
+#include "tests/support/temp_path.h"
 
 #include "platform/engine/object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "scenes/levels.h"
+#include "scenes/scenario/recording.h"
 #include "scenes/scene_content.h"
 #include "scenes/solution_replay.h"
 #include "scripts/play/CloseMsg.h"
@@ -22,6 +25,10 @@
 #include "scripts/screens/levelCutscene.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
 
 namespace {
 
@@ -119,8 +126,87 @@ TEST_P(RecordedSolution, CompletesTheLevelWithinItsShots) {
   EXPECT_EQ(s.pref_int("coins"), level.levelreward);
 }
 
+// A level file edited without `solve --record` after it fails here, naming what to run.
+TEST_P(RecordedSolution, ItsRecordingReplaysToTheLevelComplete) {
+  const scenes::RecordingCheck c = scenes::check_solution_recording(scenes::assets_dir(), GetParam());
+  EXPECT_TRUE(c.good()) << c.detail << "; run `minigolf solve --record --level " << GetParam() + 1 << "`";
+}
+
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, RecordedSolution, ::testing::Range(0, scenes::kLevelCount),
                          [](const auto& info) { return "level" + std::to_string(info.param + 1); });
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(RecordedSolution, ARecordingThatNoLongerFitsItsLevelFileIsCaught) {
+  const std::string level_text = file_text(scenes::level_path(scenes::assets_dir(), 0));
+  const scenes::RecordedLevel recorded = scenes::record_solution(scenes::assets_dir(), 0);
+  ASSERT_TRUE(recorded.replay.complete()) << recorded.replay.error;
+  const auto edited = [&](const std::function<void(nlohmann::json&)>& edit, int indent = -1) {
+    nlohmann::json doc = nlohmann::json::parse(level_text);
+    edit(doc);
+    return doc.dump(indent);
+  };
+  std::size_t press = 0;  // the frame the first shot is pressed on
+  for (std::size_t i = 0; i < recorded.recording.frames.size() && !press; ++i)
+    for (const auto& e : recorded.recording.frames[i].events)
+      if (e.kind == "press") press = i + 1;
+  ASSERT_GT(press, 0u);
+
+  using V = scenes::RecordingVerdict;
+  const struct {
+    const char* what;
+    std::string level_text;
+    std::function<void(scenes::scenario::Recording&)> tamper;
+    V verdict;
+  } cases[] = {
+      {"as recorded", level_text, {}, V::good},
+      {"the level file laid out anew", edited([](auto&) {}, 4), {}, V::good},
+      {"a reward changed in the level file", edited([](auto& d) { d["levelreward"] = d["levelreward"].template get<int>() + 5; }),
+       {}, V::stale},
+      {"other shots in the level file", edited([](auto& d) { d["solution"][0]["power"] = 0.9; }), {}, V::stale},
+      {"noted for another level", level_text, [](auto& r) { r.start.notes["level"] = 2; }, V::other_level},
+      {"without notes", level_text, [](auto& r) { r.start.notes = nullptr; }, V::other_level},
+      {"ending in play", level_text, [](auto& r) { r.outcome.status = "Playing"; }, V::not_complete},
+      {"the shot pressed elsewhere", level_text,
+       [&](auto& r) {
+         for (auto& e : r.frames[press - 1].events)
+           if (e.kind == "press") std::get<double>(e.args[0]) += 200;
+       },
+       V::does_not_replay},
+      {"a longer frame step in the roll", level_text, [&](auto& r) { r.frames[press + 30].dt = 0.1; }, V::does_not_replay},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scenes::scenario::Recording r = recorded.recording;
+    if (c.tamper) c.tamper(r);
+    const scenes::RecordingCheck check = scenes::check_recording(0, c.level_text, r);
+    EXPECT_EQ(check.verdict, c.verdict) << check.detail;
+    EXPECT_EQ(check.detail.empty(), c.verdict == V::good) << check.detail;
+  }
+}
+
+TEST(RecordedSolution, AMissingOrUnreadableRecordingSaysSo) {
+  const std::filesystem::path assets = test_support::own_temp_path("solution-assets");
+  std::filesystem::create_directories(assets / "levels");
+  std::filesystem::create_directories(assets / "solutions");
+  std::filesystem::copy_file(scenes::level_path(scenes::assets_dir(), 0), scenes::level_path(assets, 0),
+                             std::filesystem::copy_options::overwrite_existing);
+  const auto file = scenes::solution_recording_path(assets, 0);
+  std::filesystem::remove(file);
+  scenes::RecordingCheck c = scenes::check_solution_recording(assets, 0);
+  EXPECT_EQ(c.verdict, scenes::RecordingVerdict::missing);
+  EXPECT_NE(c.detail.find("level01.jsonl"), std::string::npos) << c.detail;
+  std::ofstream(file) << "{\"recording\":\"minigolf\"\n";
+  c = scenes::check_solution_recording(assets, 0);
+  EXPECT_EQ(c.verdict, scenes::RecordingVerdict::refused);
+  EXPECT_NE(c.detail.find("line 1"), std::string::npos) << c.detail;
+  std::filesystem::remove_all(assets);
+}
 
 TEST(RecordedSolution, AShotThatFallsShortLeavesTheLevelInPlay) {
   const auto level = scenes::read_level_file(scenes::level_path(scenes::assets_dir(), 0));

@@ -1,0 +1,83 @@
+// `minigolf solve --check` and `--record` on a copy of the assets: an edited level file or a lost
+// recording fails the check with the command that renews it, and `--record` renews it unless the
+// shots no longer hole.
+#include "scenes/levels.h"
+#include "scenes/solution_replay.h"
+#include "tests/app/command_run.h"
+#include "tests/support/temp_path.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using app_test::CommandRun;
+using app_test::run_minigolf;
+
+void edit_level(const fs::path& assets, int index, const std::function<void(nlohmann::json&)>& edit) {
+  const fs::path file = scenes::level_path(assets, index);
+  nlohmann::json doc;
+  std::ifstream(file) >> doc;
+  edit(doc);
+  std::ofstream(file, std::ios::trunc) << doc.dump(2) << "\n";
+}
+
+// The command reads its assets from MINIGOLF_ASSETS_DIR while the test runs.
+class SolveCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    assets_ = test_support::own_temp_path("solve-assets");
+    fs::remove_all(assets_);
+    fs::copy(scenes::assets_dir(), assets_, fs::copy_options::recursive);
+    setenv("MINIGOLF_ASSETS_DIR", assets_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("MINIGOLF_ASSETS_DIR");
+    fs::remove_all(assets_);
+  }
+  fs::path assets_;
+};
+
+bool says(const CommandRun& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
+
+TEST_F(SolveCommand, AStaleOrMissingRecordingFailsTheCheckUntilReRecorded) {
+  edit_level(assets_, 0, [](nlohmann::json& d) { d["levelreward"] = d["levelreward"].get<int>() + 5; });
+  fs::remove(scenes::solution_recording_path(assets_, 1));
+
+  CommandRun r = run_minigolf("solve --check --level 1 --level 2 --jobs 2");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(says(r, "level 1: complete")) << r.out;  // the shots still hole, the recording is what is stale
+  EXPECT_TRUE(says(r, "level 1: recording")) << r.out;
+  EXPECT_TRUE(says(r, "STALE: the level file changed")) << r.out;
+  EXPECT_TRUE(says(r, "run `minigolf solve --record --level 1`")) << r.out;
+  EXPECT_TRUE(says(r, "MISSING")) << r.out;
+  EXPECT_TRUE(says(r, "run `minigolf solve --record --level 2`")) << r.out;
+
+  r = run_minigolf("solve --record --level 1 --level 2 --jobs 2");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(says(r, "level 1: recorded in " + scenes::solution_recording_path(assets_, 0).string())) << r.out;
+  r = run_minigolf("solve --check --level 1 --level 2");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(says(r, "level 2: " + scenes::solution_recording_path(assets_, 1).string() + " replays to the level complete"))
+      << r.out;
+}
+
+TEST_F(SolveCommand, RecordingShotsThatNoLongerHoleFailsNamingTheLevel) {
+  edit_level(assets_, 2, [](nlohmann::json& d) { d["solution"] = {{{"heading", 180.0}, {"power", 0.4}}}; });
+  const fs::path file = scenes::solution_recording_path(assets_, 2);
+  const auto before = fs::last_write_time(file);
+  const CommandRun r = run_minigolf("solve --record --level 3");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(says(r, "level 3: not recorded")) << r.out;
+  EXPECT_TRUE(says(r, "run `minigolf solve --level 3 --write`")) << r.out;
+  EXPECT_EQ(fs::last_write_time(file), before) << "the old recording is left as it was";
+}
+
+}  // namespace
