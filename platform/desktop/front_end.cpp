@@ -71,7 +71,7 @@ bool FrontEnd::open(const FrontEndOptions& options, std::string* error) {
   // it, so its ads close themselves once watched, as headless ones do.
   AdScreen& ads = AdScreen::of(engine_);
   if (!ads_auto_close_) ads_auto_close_ = ads.auto_close;
-  ads.auto_close = !options.player_input;
+  ads.auto_close = !options.player_input || !options.ads_wait_for_close;
   install_render(engine_);
   if (!pass_) pass_ = &engine_.add_system<RenderPass>(this);
   pass_->owner_ = this;
