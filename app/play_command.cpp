@@ -269,7 +269,9 @@ nlohmann::json run_json(const desk::FrameFigures& all, const std::string& render
 
 bool write_stats(const std::string& file, const desk::FrontEnd& front_end) {
   nlohmann::json j = run_json(front_end.stats().figures(), front_end.window().gl_renderer());
-  j["while_ball_rolls"] = figures_json(front_end.stats().figures(true));
+  const desk::FrameFigures rolling = front_end.stats().figures(true);
+  j["while_ball_rolls"] = figures_json(rolling);
+  j["while_ball_rolls"]["vmrss_mib"] = rolling.resident_mib ? nlohmann::json(*rolling.resident_mib) : nlohmann::json();
   j["size"] = {front_end.width(), front_end.height()};
   j["paced_by"] = front_end.sleep_paced() ? "sleep" : "vsync";
   return write_json(file, j);
@@ -336,6 +338,8 @@ int run_play(const Options& options, const PlayArgs& args) {
   fe_options.window.fullscreen = args.fullscreen;
   apply_size(args, fe_options.window);
   fe_options.player_input = !scripted;
+  // A scenario's walk through the menus would wait for ever behind an ad nobody closes.
+  fe_options.ads_wait_for_close = args.scenario.empty();
   fe_options.paced = !scripted;
   desk::FrontEnd front_end(session->engine());
   std::string why;

@@ -1,6 +1,9 @@
-// Resident memory of the desktop build: the main menu with the ball shop's fourteen previews open,
-// against a level being played, each in its own `minigolf play` process in this run. Needs an X
-// display (DISPLAY), e.g. Xvfb; without one the suite reports nothing and says why.
+// The desktop window against the bare window (`minigolf play --bare`), each in its own
+// `minigolf play` process in this run: resident memory back on the main menu after the ball shop
+// (its fourteen previews drawn), and while a ball rolls on the first level reached through the
+// menus; the work per frame while it rolls; the first frame. Full-screen ads close themselves once
+// watched (a scripted run has nobody to press Close). Needs an X display (DISPLAY), e.g. Xvfb;
+// without one the suite reports nothing and says why.
 #include "bench/bench.h"
 
 #include <fmt/format.h>
@@ -23,28 +26,39 @@ namespace bench {
 
 namespace {
 
-constexpr const char* kMenuScript = R"(pref-int privacy 1
-pref-int OneTime 1
-pref-int FirstSpin 1
-pref-int RewardDay 7
-load-scene "main menu"
-call MenuManager.delayball()
-wait 8
+// As tests/desktop/menu_after_shop.scn and roll_after_menus.scn.
+constexpr const char* kMenuScript = R"(walk-to-menu
+click MenuManager.PlayBtnClick()
+wait 6
+expect-active MenuManager.BallSelectionScreen true
+click MenuManager.BallSelectionback()
+wait 4
 )";
-constexpr const char* kLevelScript = R"(pref-int Levels_golf 1
-pref-int Tut 1
-load-scene gameplay
+constexpr const char* kRollScript = R"(walk-to-menu
+click MenuManager.PlayBtnClick()
+wait 6
+click BallSelection.SelectedBall(0)
+click BallSelection.SelectCar()
+wait 0.5
+click ModeSelection.ModeSeleect(0)
+wait 6.5
+click GroundSelection.GroundSeleect(0)
+wait-until-scene gameplay 15
+wait 1
 click UIManager.levels(0)
-wait 8
+wait 6
+click tutorial.skip
+shoot 0 0.55
+wait-rest
+wait 1
 )";
 
-// Plays the script in a window and returns the resident MiB the window's figures report.
-std::optional<double> resident_mib(const std::filesystem::path& scratch, const char* name, const char* script) {
-  const auto scn = scratch / (std::string(name) + ".scn");
-  const auto stats = scratch / (std::string(name) + ".json");
-  std::ofstream(scn) << script;
-  std::vector<std::string> args = {"/proc/self/exe", "play",    "--fresh", "--scenario", scn.string(),
-                                   "--after",        "9",       "--stats", stats.string()};
+// Runs `minigolf play` with these arguments and returns the figures it wrote.
+std::optional<nlohmann::json> play_figures(const std::filesystem::path& scratch, const std::string& name,
+                                           std::vector<std::string> args) {
+  const auto stats = scratch / (name + ".json");
+  args.insert(args.begin(), {"/proc/self/exe", "play"});
+  args.insert(args.end(), {"--stats", stats.string()});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -60,11 +74,27 @@ std::optional<double> resident_mib(const std::filesystem::path& scratch, const c
   if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   try {
     std::ifstream in(stats);
-    const auto j = nlohmann::json::parse(in);
-    return j.at("vmrss_mib").get<double>();
+    return nlohmann::json::parse(in);
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+std::optional<nlohmann::json> scripted(const std::filesystem::path& scratch, const std::string& name, const char* script) {
+  const auto scn = scratch / (name + ".scn");
+  std::ofstream(scn) << script;
+  return play_figures(scratch, name, {"--fresh", "--scenario", scn.string(), "--after", "1"});
+}
+
+// A number at the path in the figures, if it is one.
+std::optional<double> number(const nlohmann::json& j, std::initializer_list<const char*> path) {
+  const nlohmann::json* at = &j;
+  for (const char* key : path) {
+    if (!at->is_object() || !at->contains(key)) return std::nullopt;
+    at = &(*at)[key];
+  }
+  if (!at->is_number()) return std::nullopt;
+  return at->get<double>();
 }
 
 }  // namespace
@@ -77,16 +107,41 @@ void run_window(Report& report, const std::filesystem::path& scratch) {
   }
   std::filesystem::create_directories(scratch);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  const auto menu = resident_mib(scratch, "menu", kMenuScript);
-  const auto level = resident_mib(scratch, "level", kLevelScript);
-  if (!menu || !level) {
-    fmt::print(stderr, "bench window: a window run failed (menu {}, level {})\n", menu ? "ok" : "failed",
-               level ? "ok" : "failed");
+  const auto menu = scripted(scratch, "menu", kMenuScript);
+  const auto bare = play_figures(scratch, "bare", {"--bare", "--after", "12"});
+  const auto roll = scripted(scratch, "roll", kRollScript);
+  if (!menu || !bare || !roll) {
+    fmt::print(stderr, "bench window: a window run failed (menu {}, bare {}, rolling {})\n", menu ? "ok" : "failed",
+               bare ? "ok" : "failed", roll ? "ok" : "failed");
     return;
   }
-  report.add("window.menu_shop_14_previews_rss_mib", *menu, "MiB");
-  report.add("window.gameplay_level_rss_mib", *level, "MiB");
-  report.add("window.menu_vs_gameplay_rss", *menu / *level, "ratio");
+  const auto bare_rss = number(*bare, {"vmrss_mib"});
+  const auto menu_rss = number(*menu, {"vmrss_mib"});
+  auto roll_rss = number(*roll, {"while_ball_rolls", "vmrss_mib"});
+  if (!roll_rss) roll_rss = number(*roll, {"vmrss_mib"});
+  const auto add = [&](const char* name, std::optional<double> v, const char* unit) {
+    if (v) report.add(name, *v, unit);
+  };
+  add("window.menu_after_shop_rss_mib", menu_rss, "MiB");
+  add("window.ball_rolling_rss_mib", roll_rss, "MiB");
+  add("window.bare_rss_mib", bare_rss, "MiB");
+  if (bare_rss) {
+    if (menu_rss) report.add("window.menu_minus_bare_rss_mib", *menu_rss - *bare_rss, "MiB");
+    if (roll_rss) report.add("window.rolling_minus_bare_rss_mib", *roll_rss - *bare_rss, "MiB");
+  }
+  const auto work_median = number(*roll, {"while_ball_rolls", "work_ms", "median"});
+  const auto work_p95 = number(*roll, {"while_ball_rolls", "work_ms", "p95"});
+  const auto bare_median = number(*bare, {"work_ms", "median"});
+  add("window.rolling_work_median_ms", work_median, "ms");
+  add("window.rolling_work_p95_ms", work_p95, "ms");
+  add("window.bare_work_median_ms", bare_median, "ms");
+  if (work_median && bare_median && *bare_median > 0)
+    report.add("window.rolling_work_vs_bare", *work_median / *bare_median, "ratio");
+  const auto first = number(*menu, {"first_frame_ms"});
+  const auto bare_first = number(*bare, {"first_frame_ms"});
+  add("window.first_frame_ms", first, "ms");
+  add("window.bare_first_frame_ms", bare_first, "ms");
+  if (first && bare_first && *bare_first > 0) report.add("window.first_frame_vs_bare", *first / *bare_first, "ratio");
 }
 
 }  // namespace bench

@@ -12,6 +12,12 @@
 
 namespace platform::desktop {
 
+void FrameStats::set_marked(bool marked) {
+  // Read once a marked stretch ends, not every frame: the read is a file parse.
+  if (marked_ && !marked) marked_end_resident_mib_ = status_mib("VmRSS");
+  marked_ = marked;
+}
+
 void FrameStats::add(double interval_seconds, double work_seconds) {
   intervals_.push_back(interval_seconds);
   work_.push_back(work_seconds);
@@ -38,7 +44,7 @@ FrameFigures FrameStats::figures(bool marked_only) const {
   f.work_p95_ms = percentile(work, 0.95) * 1000;
   f.fps = f.interval_median_ms > 0 ? 1000.0 / f.interval_median_ms : 0;
   f.first_frame_ms = first_frame_ms_;
-  f.resident_mib = status_mib("VmRSS");
+  f.resident_mib = marked_only && !marked_ ? marked_end_resident_mib_ : status_mib("VmRSS");
   f.peak_resident_mib = status_mib("VmHWM");
   return f;
 }

@@ -16,14 +16,14 @@ struct FrameFigures {
   double work_median_ms = 0, work_p95_ms = 0;
   double fps = 0;  // from the median interval
   std::optional<double> first_frame_ms;  // process start to the first presented frame
-  std::optional<double> resident_mib;    // VmRSS now
+  std::optional<double> resident_mib;    // VmRSS now; of the marked frames: as the last of them ended
   std::optional<double> peak_resident_mib;  // VmHWM
 };
 
 class FrameStats {
  public:
   // Frames added while marked count also among the marked ones (e.g. while a ball rolls).
-  void set_marked(bool marked) { marked_ = marked; }
+  void set_marked(bool marked);
   void add(double interval_seconds, double work_seconds);
   void first_frame_presented();  // records the process's age once
   // Over every frame, or over the marked ones only.
@@ -34,6 +34,7 @@ class FrameStats {
   std::vector<double> intervals_, work_;
   std::vector<bool> marks_;
   bool marked_ = false;
+  std::optional<double> marked_end_resident_mib_;
   std::optional<double> first_frame_ms_;
 };
 

@@ -11,6 +11,8 @@
 #include "platform/services/ad_screen.h"
 #include "platform/store/store.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <chrono>
@@ -49,6 +51,11 @@ bool FrontEnd::open(const FrontEndOptions& options, std::string* error) {
   options_ = options;
   close_requested_ = false;
   quality_setting_ = -1000;
+  // Big blocks (music chunks, the driver's images and shader scratch) straight from the system and
+  // back to it when freed: glibc would otherwise raise its threshold after the first such free and
+  // keep every later one in the heap for good.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024);
   if (!window_.open(options.window, error)) return false;
   if (!renderer_.init(error)) {
     window_.close();
@@ -71,7 +78,7 @@ bool FrontEnd::open(const FrontEndOptions& options, std::string* error) {
   // it, so its ads close themselves once watched, as headless ones do.
   AdScreen& ads = AdScreen::of(engine_);
   if (!ads_auto_close_) ads_auto_close_ = ads.auto_close;
-  ads.auto_close = !options.player_input;
+  ads.auto_close = !options.player_input || !options.ads_wait_for_close;
   install_render(engine_);
   if (!pass_) pass_ = &engine_.add_system<RenderPass>(this);
   pass_->owner_ = this;

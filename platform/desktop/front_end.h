@@ -33,6 +33,9 @@ struct FrontEndOptions {
   bool audio = true;
   // Feed the mouse and keyboard to the game; off for scripted runs that must not be disturbed.
   bool player_input = true;
+  // Full-screen ads wait for the player's close control; off: they close themselves once watched,
+  // as headless ones do (a script in a window has nobody to press it).
+  bool ads_wait_for_close = true;
   // Hold to the display's refresh rate; off: as fast as frames can be drawn (scripted runs).
   bool paced = true;
 };

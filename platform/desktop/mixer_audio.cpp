@@ -44,6 +44,7 @@ struct MixerState {
     bool loop;
   };
   struct Playing {
+    const AudioClip* clip;
     int channel;
     Clock::time_point started;
     double length;
@@ -99,6 +100,9 @@ struct MixerState {
         clip = ClipLibrary::shared().get(name);
         lock.lock();
         busy = false;
+        // Music is made when it is first played: it renders in a few tens of milliseconds, and
+        // held ahead it would be most of the sound's memory.
+        if (clip && !kept_ahead(*clip)) clip.reset();
       }
       if (!clip || chunks.count(clip.get())) {
         settled.notify_all();
@@ -159,7 +163,7 @@ struct MixerState {
       return;
     }
     channel_voice[static_cast<std::size_t>(ch)] = id;
-    playing[id] = {ch, Clock::now(), e.clip->length(), loop};
+    playing[id] = {e.clip.get(), ch, Clock::now(), e.clip->length(), loop};
     log::info("mixer: plays {} on channel {}{}", e.clip->name(), ch, loop ? ", looping" : "");
   }
 
@@ -209,6 +213,30 @@ struct MixerState {
       const Pending p = it->second;
       it = pending.erase(it);
       play(id, found->second, p.volume, p.loop);
+    }
+    let_go_of_unplayed_music();
+  }
+
+  static bool kept_ahead(const AudioClip& clip) { return clip.length() <= kMakeAtOnceSeconds; }
+
+  bool sounding(const AudioClip* clip) const {
+    for (const auto& [id, p] : playing)
+      if (p.clip == clip && channel_voice[static_cast<std::size_t>(p.channel)] == id && Mix_Playing(p.channel)) return true;
+    for (const auto& [id, p] : pending)
+      if (p.clip.get() == clip) return true;
+    return false;
+  }
+
+  // A long clip's chunk goes once nothing plays it or waits for it; it is made again when next played.
+  void let_go_of_unplayed_music() {
+    for (auto it = chunks.begin(); it != chunks.end();) {
+      if (kept_ahead(*it->second.clip) || sounding(it->first)) {
+        ++it;
+        continue;
+      }
+      if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
+      log::info("mixer: lets go of {}", it->second.clip->name());
+      it = chunks.erase(it);
     }
   }
 };

@@ -1,11 +1,12 @@
 #pragma once
-// The engine's voices played through SDL2_mixer: every clip becomes one mixer chunk (made once and
-// kept), one-shots take free channels so they overlap, loops repeat until stopped.
+// The engine's voices played through SDL2_mixer: every clip becomes one mixer chunk, one-shots
+// take free channels so they overlap, loops repeat until stopped.
 //
-// Long clips render their samples on first use (music: about 0.15-0.25 s each in a debug build),
-// so they are prepared on a worker thread: the clip library's sounds start preparing when the
-// mixer is attached, and a voice whose clip is not ready yet starts as soon as it is (checked each
-// frame). Short clips are made on the spot.
+// Long clips render their samples on first use (music: 10-20 ms each in a release build), so they
+// are prepared on a worker thread, and a voice whose clip is not ready yet starts as soon as it is
+// (checked each frame). The clip library's short sounds start preparing when the mixer is attached
+// and stay; a long clip (music) is made when it is played and let go once nothing plays it, so only
+// the music that sounds takes memory. Short clips not prepared yet are made on the spot.
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_system.h"
 
@@ -23,7 +24,8 @@ namespace detail {
 struct MixerState;
 }
 
-// Clips this long or shorter, already rendered, are made into chunks at once on the main thread.
+// Clips this long or shorter, already rendered, are made into chunks at once on the main thread,
+// and are kept; longer ones are made on the worker when played and let go when no longer played.
 inline constexpr double kMakeAtOnceSeconds = 5.0;
 
 // The clip as the mixer takes it: 16-bit signed mono at 44.1 kHz (a stereo clip is mixed down).
@@ -43,7 +45,7 @@ class MixerAudio {
   // the game then runs silent.
   bool open();
   bool is_open() const;
-  // Plays the engine's voices from now on, and starts preparing the clip library's sounds. Call it
+  // Plays the engine's voices from now on, and starts preparing the clip library's short sounds. Call it
   // while setting up, not from inside a frame.
   void attach(Engine& engine);
   // Stops every sound, frees the chunks and closes the mixer; the engine's voices go silent.

@@ -377,10 +377,9 @@ void SceneRenderer::draw_sprites(const Mat4& view_proj) {
 void SceneRenderer::draw(Engine& engine, int width, int height, bool main_view) {
   counts_ = {};
   if (!ready() || width <= 0 || height <= 0) return;
-  if (++frames_ % 120 == 0) {
-    forget_dead_meshes();
-    forget_dead_targets();
-  }
+  if (++frames_ % 120 == 0) forget_dead_meshes();
+  // Few, and each holds a colour image and a depth buffer: the shop's go as soon as its scene does.
+  forget_dead_targets();
   draw_targets(engine);
   if (!main_view) return;
 

@@ -258,6 +258,16 @@ TEST(FrameStats, PercentilesInterpolateAndMarkedFramesCountApart) {
   EXPECT_NEAR(marked.fps, 50, 1e-9);
   ASSERT_TRUE(all.resident_mib.has_value());
   EXPECT_GT(*all.resident_mib, 1.0);
+
+  // The marked frames' memory is read as they end, not when the figures are asked for.
+  stats.set_marked(false);
+  std::vector<unsigned char> later(64u << 20);
+  for (std::size_t i = 0; i < later.size(); i += 4096) later[i] = static_cast<unsigned char>(i >> 12);
+  volatile unsigned char touched = later[later.size() / 2];
+  (void)touched;
+  const FrameFigures after = stats.figures(), rolled = stats.figures(true);
+  ASSERT_TRUE(after.resident_mib && rolled.resident_mib);
+  EXPECT_LT(*rolled.resident_mib, *after.resident_mib - 32);
 }
 
 TEST(FrameStats, ProcessAgeIsPlausible) {

@@ -130,17 +130,38 @@ TEST_F(Mixer, ALongClipRendersOffTheMainThreadAndStartsWhenReady) {
   EXPECT_EQ(Mix_Volume(ch, -1), MIX_MAX_VOLUME / 2) << "the volume set while it waited";
 }
 
-TEST_F(Mixer, TheClipLibraryIsPreparedAhead) {
+TEST_F(Mixer, TheLibrarysShortSoundsArePreparedAheadAndMusicOnlyWhilePlayed) {
   ASSERT_TRUE(mixer.wait_prepared(60));
+  std::size_t short_ones = 0;
   for (std::string_view name : ClipLibrary::names()) {
     const ClipPtr clip = ClipLibrary::shared().get(name);
     ASSERT_TRUE(clip);
-    EXPECT_TRUE(mixer.prepared(*clip)) << name;
+    const bool is_short = clip->length() <= kMakeAtOnceSeconds;
+    short_ones += is_short;
+    EXPECT_EQ(mixer.prepared(*clip), is_short) << name;
   }
-  // music starts on the spot once prepared
-  source->clip = ClipLibrary::shared().get(clips::music_menu);
+  EXPECT_EQ(mixer.chunk_count(), short_ones);
+
+  const ClipPtr music = ClipLibrary::shared().get(clips::music_menu);
+  source->clip = music;
   source->loop = true;
   source->play();
+  const VoiceId id = newest()->id;
+  ASSERT_TRUE(mixer.wait_prepared(30));
+  rt.step();
+  const int ch = mixer.channel_of(id);
+  ASSERT_GE(ch, 0) << "the music starts once made";
+  EXPECT_TRUE(Mix_Playing(ch));
+  rt.step();
+  EXPECT_TRUE(mixer.prepared(*music)) << "kept while it plays";
+
+  source->stop();
+  rt.step();
+  EXPECT_FALSE(mixer.prepared(*music)) << "let go once nothing plays it";
+  EXPECT_EQ(mixer.chunk_count(), short_ones);
+  source->play();  // and made again when played again
+  ASSERT_TRUE(mixer.wait_prepared(30));
+  rt.step();
   EXPECT_GE(mixer.channel_of(newest()->id), 0);
 }
 
