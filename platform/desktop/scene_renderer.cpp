@@ -164,7 +164,8 @@ SceneRenderer::MeshProgram* SceneRenderer::mesh_program(int features, std::strin
                                   {kGrain, "GRAIN"}, {kEdges, "EDGES"}})
     if (features & bit) defines += fmt::format("#define {} 1\n", name);
   std::string why;
-  p.id = build_program("mesh", shaders::kMeshVertex, defines + shaders::kMeshFragment, current_api(), &why);
+  // both stages: the light is worked out in the vertex shader
+  p.id = build_program("mesh", defines + shaders::kMeshVertex, defines + shaders::kMeshFragment, current_api(), &why);
   if (!p.id) {
     p.failed = true;
     log::error("desktop: {} (variant{})", why, defines.empty() ? " plain" : ":\n" + defines);

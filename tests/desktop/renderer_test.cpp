@@ -125,9 +125,18 @@ TEST_P(Renderer, DrawsTheMainCamerasViewLitWithSkyAboveAndAShadowUnderTheBall) {
   EXPECT_EQ(renderer_.counts().meshes, 3);
   EXPECT_EQ(renderer_.counts().shadows, 1);
 
-  const Rgb centre = at(px, 320, 160, 90);
-  EXPECT_GT(centre.r, 120);
+  const Rgb centre = at(px, 320, 160, 90);  // the box's front, turned from the sun
+  EXPECT_GT(centre.r, 90);
   EXPECT_LT(centre.g, centre.r / 2);
+  // Lit: the box's top, open to the sky, and its front, turned to the horizon, are of one colour
+  // but not of one brightness.
+  const Camera& view = *cam.get_component<Camera>();
+  const auto pixel_of = [&](const Vec3& p) {
+    const Vec3 s = view.world_to_screen_point(p);
+    return at(px, 320, static_cast<int>(s.x), 179 - static_cast<int>(s.y));
+  };
+  const Rgb top = pixel_of({0, 1, 0.5f}), front = pixel_of({0, 0.5f, 0});
+  EXPECT_GT(std::abs(top.r - front.r), 12) << "top " << top.r << ", front " << front.r;
   const Rgb sky = at(px, 320, 160, 2);  // top row: above the horizon
   EXPECT_GT(sky.b, sky.r);
   EXPECT_GT(sky.b, 150);
@@ -138,7 +147,6 @@ TEST_P(Renderer, DrawsTheMainCamerasViewLitWithSkyAboveAndAShadowUnderTheBall) {
 
   // The blob shadow darkens the floor just in front of the ball's foot; without a collider on the
   // ball (nothing to cast it for) that spot is plain floor again.
-  const Camera& view = *cam.get_component<Camera>();
   const Vec3 foot = view.world_to_screen_point({1.5f, 0, -1.16f});
   const int fx = static_cast<int>(foot.x), fy = 179 - static_cast<int>(foot.y);
   ASSERT_TRUE(fx > 0 && fx < 320 && fy > 0 && fy < 180);
@@ -217,7 +225,7 @@ TEST_P(Renderer, ACameraWithARenderTextureDrawsIntoItsOwnImage) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &fbo);
   const Rgb centre = at(px, 64, 32, 24), corner = at(px, 64, 1, 1);
-  EXPECT_GT(centre.r, 120) << "the ball fills the preview's middle";
+  EXPECT_GT(centre.r, 90) << "the ball fills the preview's middle";
   EXPECT_LT(centre.b, centre.r / 2);
   EXPECT_TRUE(corner.b > 250 && corner.r < 5 && corner.g < 5) << corner.r << "," << corner.g << "," << corner.b;
 
