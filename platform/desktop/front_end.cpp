@@ -69,10 +69,10 @@ bool FrontEnd::open(const FrontEndOptions& options, std::string* error) {
       return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(renderer_.texture_of(t)));
     });
   if (options.audio) {
+    // Opening the device can take longer than drawing the first frame: the mixer's worker does it.
     audio_ = std::make_unique<MixerAudio>();
-    audio_open_ = audio_->open();
-    if (audio_open_) audio_->attach(engine_);
-    else log::warning("desktop: no audio device; the game runs silent");
+    audio_->open_in_background(engine_);
+    audio_attached_ = true;
   }
   // A player closes full-screen ads with their close control; a scripted run has nobody to press
   // it, so its ads close themselves once watched, as headless ones do.
@@ -90,11 +90,11 @@ bool FrontEnd::open(const FrontEndOptions& options, std::string* error) {
 void FrontEnd::close() {
   if (pass_) pass_->owner_ = nullptr;
   // The engine outlives us: its audio must stop talking to a mixer that is about to close.
-  if (audio_open_)
+  if (audio_attached_)
     if (auto* audio = engine_.system<AudioSystem>()) audio->set_backend(nullptr);
   if (audio_) audio_->close();
   audio_.reset();
-  audio_open_ = false;
+  audio_attached_ = false;
   if (ads_auto_close_) {
     AdScreen::of(engine_).auto_close = *ads_auto_close_;
     ads_auto_close_.reset();
@@ -105,6 +105,8 @@ void FrontEnd::close() {
   if (renderer_.ready()) renderer_.shutdown();
   window_.close();
 }
+
+bool FrontEnd::audio_open() const { return audio_ && audio_->is_open(); }
 
 void FrontEnd::follow_drawable_size() {
   int w = 0, h = 0;

@@ -58,7 +58,7 @@ class FrontEnd {
   FrontEnd(const FrontEnd&) = delete;
   FrontEnd& operator=(const FrontEnd&) = delete;
 
-  // The window, the renderer, the UI drawer and (when asked, and when a device opens) audio.
+  // The window, the renderer, the UI drawer and (when asked) audio, whose device opens meanwhile.
   // False with the reason in *error when the window or the renderer cannot be made.
   bool open(const FrontEndOptions& options, std::string* error);
   void close();
@@ -84,7 +84,8 @@ class FrontEnd {
   FrameStats& stats() { return stats_; }
   const SceneRenderer& renderer() const { return renderer_; }
   const GlWindow& window() const { return window_; }
-  bool audio_open() const { return audio_open_; }
+  // Whether the audio device is open yet (the mixer opens it while the first frames show).
+  bool audio_open() const;
   // Whether frames wait by sleeping (the driver does not wait for the display on swap).
   bool sleep_paced() const { return sleep_pacing_; }
 
@@ -107,7 +108,7 @@ class FrontEnd {
   FrameStats stats_;
   ScreenNotice notice_;
   bool ui_ready_ = false;
-  bool audio_open_ = false;
+  bool audio_attached_ = false;
   bool armed_ = false;
   bool closed_by_player_ = false;
   bool close_requested_ = false;

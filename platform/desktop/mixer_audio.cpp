@@ -56,6 +56,7 @@ struct MixerState {
   mutable std::condition_variable settled;
   std::thread worker;
   bool open = false;
+  bool opening = false;  // the worker is opening the device: voices wait for it
   bool stopping = false;
   bool busy = false;
   std::deque<ClipPtr> queue;                 // asked for by a voice: first
@@ -85,6 +86,19 @@ struct MixerState {
 
   void run() {
     std::unique_lock lock(mutex);
+    if (opening) {
+      lock.unlock();
+      const bool ok = open_device();
+      lock.lock();
+      opening = false;
+      // Voices that waited start on the next frame; without a device they are dropped.
+      if (!ok) {
+        pending.clear();
+        warm.clear();
+        queue.clear();
+      }
+      settled.notify_all();
+    }
     while (true) {
       work.wait(lock, [&] { return stopping || !queue.empty() || !warm.empty(); });
       if (stopping) return;
@@ -125,7 +139,29 @@ struct MixerState {
     }
   }
 
-  bool idle() const { return queue.empty() && warm.empty() && !busy; }
+  bool idle() const { return !opening && queue.empty() && warm.empty() && !busy; }
+
+  // Starts SDL's audio and the mixer, unlocked; marks the state open when it worked.
+  bool open_device() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      log::warning("no audio device ({}): the game runs silent", SDL_GetError());
+      return false;
+    }
+    // No changes allowed: SDL converts to whatever the device wants, so chunks are always this format.
+    // Mono, as every sound the game makes is: half the memory of stereo chunks.
+    if (Mix_OpenAudioDevice(MixerAudio::kFrequency, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
+      log::warning("no audio device ({}): the game runs silent", Mix_GetError());
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    const int channels = Mix_AllocateChannels(MixerAudio::kChannels);
+    std::lock_guard lock(mutex);
+    channel_voice.assign(static_cast<std::size_t>(std::max(channels, 1)), 0);
+    open = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    log::info("audio: SDL2_mixer at {} Hz mono, {} channels ({})", MixerAudio::kFrequency, channels, driver ? driver : "?");
+    return true;
+  }
 
   // Under the lock, main thread.
   Entry* entry(const ClipPtr& clip) {
@@ -169,8 +205,8 @@ struct MixerState {
 
   void start(const Voice& v, float volume) {
     std::lock_guard lock(mutex);
-    if (!open || !v.clip) return;
-    if (Entry* e = entry(v.clip)) return play(v.id, *e, volume, v.loop);
+    if ((!open && !opening) || !v.clip) return;
+    if (Entry* e = open ? entry(v.clip) : nullptr) return play(v.id, *e, volume, v.loop);
     pending[v.id] = {v.clip, volume, v.loop};
     if (std::find(queue.begin(), queue.end(), v.clip) == queue.end()) queue.push_front(v.clip);
     work.notify_all();
@@ -273,24 +309,8 @@ MixerAudio::~MixerAudio() { close(); }
 
 bool MixerAudio::open() {
   if (is_open()) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log::warning("no audio device ({}): the game runs silent", SDL_GetError());
-    return false;
-  }
-  // No changes allowed: SDL converts to whatever the device wants, so chunks are always this format.
-  // Mono, as every sound the game makes is: half the memory of stereo chunks.
-  if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
-    log::warning("no audio device ({}): the game runs silent", Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  const int channels = Mix_AllocateChannels(kChannels);
-  std::lock_guard lock(state_->mutex);
-  state_->channel_voice.assign(static_cast<std::size_t>(std::max(channels, 1)), 0);
-  state_->open = true;
-  const char* driver = SDL_GetCurrentAudioDriver();
-  log::info("audio: SDL2_mixer at {} Hz mono, {} channels ({})", kFrequency, channels, driver ? driver : "?");
-  return true;
+  if (opening()) wait_prepared(60);
+  return is_open() || state_->open_device();
 }
 
 bool MixerAudio::is_open() const {
@@ -298,8 +318,21 @@ bool MixerAudio::is_open() const {
   return state_->open;
 }
 
-void MixerAudio::attach(Engine& engine) {
-  if (!is_open()) return;
+bool MixerAudio::opening() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->opening;
+}
+
+void MixerAudio::open_in_background(Engine& engine) {
+  if (is_open() || opening()) return;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->opening = true;
+  }
+  install(engine);
+}
+
+void MixerAudio::install(Engine& engine) {
   AudioSystem::of(engine).set_backend(std::make_unique<MixerBackend>(state_));
   engine.add_system<MixerPump>(state_);
   {
@@ -310,9 +343,15 @@ void MixerAudio::attach(Engine& engine) {
   state_->work.notify_all();
 }
 
+void MixerAudio::attach(Engine& engine) {
+  if (is_open()) install(engine);
+}
+
 void MixerAudio::close() {
   state_->stop_worker();
   std::lock_guard lock(state_->mutex);
+  state_->opening = false;
+  state_->pending.clear();
   if (!state_->open) return;
   Mix_HaltChannel(-1);
   for (auto& [clip, e] : state_->chunks)

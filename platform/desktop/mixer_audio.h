@@ -45,6 +45,12 @@ class MixerAudio {
   // the game then runs silent.
   bool open();
   bool is_open() const;
+  // Plays the engine's voices once the worker has opened the device, which can take a tenth of a
+  // second (SDL tries its sound servers in turn), so the window shows its first frame meanwhile.
+  // Voices started before then wait and start when it is open, unless stopped first (a one-shot
+  // whose time ran out); without a device they are dropped and the game runs silent.
+  void open_in_background(Engine& engine);
+  bool opening() const;
   // Plays the engine's voices from now on, and starts preparing the clip library's short sounds. Call it
   // while setting up, not from inside a frame.
   void attach(Engine& engine);
@@ -56,10 +62,12 @@ class MixerAudio {
   int channel_of(VoiceId voice) const;
   bool prepared(const AudioClip& clip) const;
   std::size_t chunk_count() const;
-  // Blocks until the worker has nothing left to prepare (or the timeout passes).
+  // Blocks until the worker has opened the device and has nothing left to prepare (or the timeout passes).
   bool wait_prepared(double timeout_seconds) const;
 
  private:
+  void install(Engine& engine);
+
   std::shared_ptr<detail::MixerState> state_;
 };
 

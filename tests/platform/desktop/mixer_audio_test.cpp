@@ -184,3 +184,55 @@ TEST(MixerOpen, NoDeviceMeansSilenceWithAWarning) {
   EXPECT_EQ(AudioSystem::of(rt.engine()).backend(), nullptr);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
+
+// The device opens on the worker while frames go on: voices asked for meanwhile start once it is
+// open (whether they came before or after it depends on the timing; the outcome must not), and a
+// voice stopped before it opened never sounds.
+TEST(MixerOpen, InTheBackgroundVoicesWaitForTheDevice) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  HeadlessRuntime rt;
+  Engine& e = rt.engine();
+  MixerAudio mixer;
+  mixer.open_in_background(e);
+  ASSERT_NE(AudioSystem::of(e).backend(), nullptr) << "voices reach the mixer from the start";
+  auto& source = e.create_object("speaker").add_component<AudioSource>();
+  source.clip = tone("hum", 0.2);
+  source.loop = true;
+  source.play();
+  const VoiceId loop = AudioSystem::of(e).voices().back().id;
+  source.play_one_shot(tone("blip", 2.0));
+  const VoiceId shot = AudioSystem::of(e).voices().back().id;
+  auto& other = e.create_object("other").add_component<AudioSource>();
+  other.clip = tone("gone", 2.0);
+  other.play();
+  const VoiceId gone = AudioSystem::of(e).voices().back().id;
+  other.stop();
+  ASSERT_TRUE(mixer.wait_prepared(30));
+  ASSERT_TRUE(mixer.is_open());
+  EXPECT_FALSE(mixer.opening());
+  rt.step();  // the frame's pump starts what waited
+  EXPECT_GE(mixer.channel_of(loop), 0);
+  EXPECT_GE(mixer.channel_of(shot), 0);
+  EXPECT_EQ(mixer.channel_of(gone), -1);
+  EXPECT_TRUE(Mix_Playing(mixer.channel_of(loop)));
+  mixer.close();
+  EXPECT_FALSE(mixer.is_open());
+}
+
+TEST(MixerOpen, InTheBackgroundWithoutADeviceTheGameRunsSilent) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  log::clear_captured();
+  HeadlessRuntime rt;
+  MixerAudio mixer;
+  mixer.open_in_background(rt.engine());
+  auto& source = rt.engine().create_object("speaker").add_component<AudioSource>();
+  source.play_one_shot(tone("blip", 1.0));
+  const VoiceId shot = AudioSystem::of(rt.engine()).voices().back().id;
+  ASSERT_TRUE(mixer.wait_prepared(30));
+  rt.step();
+  EXPECT_FALSE(mixer.is_open());
+  EXPECT_EQ(mixer.channel_of(shot), -1);
+  EXPECT_EQ(mixer.chunk_count(), 0u) << "nothing is prepared for a mixer that never opened";
+  EXPECT_EQ(log::count_containing("the game runs silent", log::Level::warning), 1u);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
