@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace app {
 
@@ -50,10 +49,7 @@ void print_line(const std::string& line) {
 }
 
 bool write_solution(const std::filesystem::path& path, const std::vector<scenes::Shot>& shots) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string updated = scenes::with_solution(text.str(), shots, path.string());
+  const std::string updated = scenes::with_solution(scenes::read_text_file(path), shots, path.string());
   scenes::parse_level(nlohmann::json::parse(updated), path);  // still a good level file
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << updated;

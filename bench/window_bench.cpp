@@ -5,6 +5,7 @@
 // watched (a scripted run has nobody to press Close). Needs an X display (DISPLAY), e.g. Xvfb;
 // without one the suite reports nothing and says why.
 #include "bench/bench.h"
+#include "scenes/levels.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -25,33 +26,6 @@ extern char** environ;
 namespace bench {
 
 namespace {
-
-// As tests/desktop/menu_after_shop.scn and roll_after_menus.scn.
-constexpr const char* kMenuScript = R"(walk-to-menu
-click MenuManager.PlayBtnClick()
-wait 6
-expect-active MenuManager.BallSelectionScreen true
-click MenuManager.BallSelectionback()
-wait 4
-)";
-constexpr const char* kRollScript = R"(walk-to-menu
-click MenuManager.PlayBtnClick()
-wait 6
-click BallSelection.SelectedBall(0)
-click BallSelection.SelectCar()
-wait 0.5
-click ModeSelection.ModeSeleect(0)
-wait 6.5
-click GroundSelection.GroundSeleect(0)
-wait-until-scene gameplay 15
-wait 1
-click UIManager.levels(0)
-wait 6
-click tutorial.skip
-shoot 0 0.55
-wait-rest
-wait 1
-)";
 
 // Runs `minigolf play` with these arguments and returns the figures it wrote.
 std::optional<nlohmann::json> play_figures(const std::filesystem::path& scratch, const std::string& name,
@@ -80,10 +54,14 @@ std::optional<nlohmann::json> play_figures(const std::filesystem::path& scratch,
   }
 }
 
-std::optional<nlohmann::json> scripted(const std::filesystem::path& scratch, const std::string& name, const char* script) {
-  const auto scn = scratch / (name + ".scn");
-  std::ofstream(scn) << script;
-  return play_figures(scratch, name, {"--fresh", "--scenario", scn.string(), "--after", "1"});
+// The window scenarios of the source tree (tools/window-figures.sh plays the same).
+std::filesystem::path window_scenario(const char* file) {
+  return scenes::assets_dir().parent_path() / "tests" / "desktop" / file;
+}
+
+std::optional<nlohmann::json> scripted(const std::filesystem::path& scratch, const std::string& name,
+                                       const std::filesystem::path& scenario) {
+  return play_figures(scratch, name, {"--fresh", "--scenario", scenario.string(), "--after", "1"});
 }
 
 // A number at the path in the figures, if it is one.
@@ -105,11 +83,16 @@ void run_window(Report& report, const std::filesystem::path& scratch) {
     fmt::print(stderr, "bench window: skipped, no X display (DISPLAY is not set)\n");
     return;
   }
+  const auto menu_scenario = window_scenario("menu_after_shop.scn"), roll_scenario = window_scenario("roll_after_menus.scn");
+  if (!std::filesystem::exists(menu_scenario) || !std::filesystem::exists(roll_scenario)) {
+    fmt::print(stderr, "bench window: skipped, no scenarios at {}\n", menu_scenario.parent_path().string());
+    return;
+  }
   std::filesystem::create_directories(scratch);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  const auto menu = scripted(scratch, "menu", kMenuScript);
+  const auto menu = scripted(scratch, "menu", menu_scenario);
   const auto bare = play_figures(scratch, "bare", {"--bare", "--after", "12"});
-  const auto roll = scripted(scratch, "roll", kRollScript);
+  const auto roll = scripted(scratch, "roll", roll_scenario);
   if (!menu || !bare || !roll) {
     fmt::print(stderr, "bench window: a window run failed (menu {}, bare {}, rolling {})\n", menu ? "ok" : "failed",
                bare ? "ok" : "failed", roll ? "ok" : "failed");

@@ -24,13 +24,15 @@ bool is_number(const json& j) { return j.is_number() && std::isfinite(j.get<doub
 
 }  // namespace
 
-json read_json_file(const std::filesystem::path& path) {
+std::string read_text_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw AssetError(fmt::format("{}: cannot be read", path.string()));
   std::stringstream buffer;
   buffer << in.rdbuf();
-  return parse_json_text(buffer.str(), path.string());
+  return buffer.str();
 }
+
+json read_json_file(const std::filesystem::path& path) { return parse_json_text(read_text_file(path), path.string()); }
 
 json parse_json_text(std::string_view text, const std::string& file) {
   try {

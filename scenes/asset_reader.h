@@ -21,6 +21,8 @@ class AssetError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file's whole text; a file that cannot be read is an AssetError.
+std::string read_text_file(const std::filesystem::path& path);
 // Reads and parses a JSON file; a missing file or a syntax error is an AssetError.
 nlohmann::json read_json_file(const std::filesystem::path& path);
 // Parses the text of the file `file` names; a syntax error is an AssetError naming the file.

@@ -7,6 +7,7 @@
 #include "platform/ui/ui_input.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/scenario/recorder.h"
+#include "scenes/scenario/replay.h"
 #include "scripts/play/BallControl.h"
 #include "scripts/play/GameManager.h"
 #include "scripts/play/stop.h"
@@ -14,13 +15,9 @@
 #include "scripts/screens/UIManager.h"
 #include "scripts/screens/levelCutscene.h"
 
-#include "scenes/scenario/replay.h"
-
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 
 namespace scenes {
 
@@ -173,18 +170,6 @@ RecordedLevel record_level(int index, const std::vector<Shot>& shots) {
   return out;
 }
 
-namespace {
-
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw AssetError(fmt::format("{}: cannot be read", path.string()));
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
-
 std::string level_content_hash(const std::string& level_file_text) {
   const nlohmann::json doc = nlohmann::json::parse(level_file_text, nullptr, false);
   if (doc.is_discarded()) throw AssetError("a level file that is not JSON has no content hash");
@@ -193,14 +178,8 @@ std::string level_content_hash(const std::string& level_file_text) {
 
 RecordedLevel record_solution(const std::filesystem::path& assets, int index) {
   const std::filesystem::path path = level_path(assets, index);
-  const std::string text = read_text(path);
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    throw AssetError(fmt::format("{}: not JSON: {}", path.string(), e.what()));
-  }
-  const LevelFile level = parse_level(doc, path);
+  const std::string text = read_text_file(path);
+  const LevelFile level = parse_level(parse_json_text(text, path.string()), path);
   RecordedLevel out = record_level(index, level.solution);
   out.recording.start.notes = {{"level", index + 1}, {"level_file", level_content_hash(text)}};
   return out;
@@ -241,7 +220,7 @@ RecordingCheck check_solution_recording(const std::filesystem::path& assets, int
   std::string why;
   const auto recording = scenario::load_recording(file, &why);
   if (!recording) return {RecordingVerdict::refused, why};
-  return check_recording(index, read_text(level_path(assets, index)), *recording);
+  return check_recording(index, read_text_file(level_path(assets, index)), *recording);
 }
 
 }  // namespace scenes

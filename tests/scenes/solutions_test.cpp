@@ -135,15 +135,8 @@ TEST_P(RecordedSolution, ItsRecordingReplaysToTheLevelComplete) {
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, RecordedSolution, ::testing::Range(0, scenes::kLevelCount),
                          [](const auto& info) { return "level" + std::to_string(info.param + 1); });
 
-std::string file_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(RecordedSolution, ARecordingThatNoLongerFitsItsLevelFileIsCaught) {
-  const std::string level_text = file_text(scenes::level_path(scenes::assets_dir(), 0));
+  const std::string level_text = scenes::read_text_file(scenes::level_path(scenes::assets_dir(), 0));
   const scenes::RecordedLevel recorded = scenes::record_solution(scenes::assets_dir(), 0);
   ASSERT_TRUE(recorded.replay.complete()) << recorded.replay.error;
   const auto edited = [&](const std::function<void(nlohmann::json&)>& edit, int indent = -1) {
