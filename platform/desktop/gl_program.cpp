@@ -57,6 +57,9 @@ GLuint build_program(std::string_view name, std::string_view vertex_body, std::s
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   glLinkProgram(program);
+  // Detached, the stages' compiled code is freed now rather than kept as long as the program.
+  glDetachShader(program, vs);
+  glDetachShader(program, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = GL_FALSE;

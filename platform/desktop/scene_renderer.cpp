@@ -13,6 +13,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/trail_renderer.h"
+#include "platform/ui/raw_image.h"
 
 #include <fmt/format.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -489,9 +490,21 @@ void SceneRenderer::draw_targets(Engine& engine) {
   for (const Camera* c : engine.find_objects_of_type<Camera>())
     if (c->target_texture && c->is_active_and_enabled()) cameras.push_back(c);
   std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Only what a raw image on screen shows is drawn: the shop's previews cost nothing while the
+  // shop is closed, and their images are let go (an active camera draws them again when shown).
+  shown_.clear();
+  for (const RawImage* image : engine.find_objects_of_type<RawImage>())
+    if (image->texture && image->is_active_and_enabled()) shown_.insert(image->texture.get());
   counts_.targets = 0;
   for (const Camera* c : cameras) {
     const RenderTexture& t = *c->target_texture;
+    if (!shown_.contains(&t)) {
+      if (const auto it = targets_.find(&t); it != targets_.end()) {
+        release(it->second);
+        targets_.erase(it);
+      }
+      continue;
+    }
     Target& target = targets_[&t];
     if (target.owner.expired() || target.width != t.width || target.height != t.height) {
       release(target);

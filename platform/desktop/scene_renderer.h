@@ -58,7 +58,7 @@ struct DrawCounts {
   int sprite_vertices = 0;
   int particles = 0;
   bool camera = false;
-  int targets = 0;  // render textures drawn
+  int targets = 0;  // render textures drawn (those a raw image on screen shows)
   // The main view's own size and samples per pixel (the window's size and 1 when drawn straight in).
   int view_width = 0, view_height = 0, samples = 0;
 };
@@ -165,6 +165,7 @@ class SceneRenderer {
   std::unordered_set<std::string> told_;  // unknown patterns and textures, each logged once
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const RenderTexture*, Target> targets_;
+  std::unordered_set<const RenderTexture*> shown_;  // by a raw image this frame
   std::vector<Item> opaque_, translucent_;
   std::vector<SpriteVertex> sprites_;
   DrawCounts counts_;

@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -120,14 +121,37 @@ void UiGlRenderer::render(const ImDrawData& data, int width, int height) {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
 
-  const float sx = data.DisplaySize.x > 0 ? static_cast<float>(width) / data.DisplaySize.x : 1;
-  const float sy = data.DisplaySize.y > 0 ? static_cast<float>(height) / data.DisplaySize.y : 1;
+  // The frame's lists in one vertex and one index buffer, kept from frame to frame: a buffer
+  // made anew per list and frame is fresh driver memory each time, and the frame held several
+  // megabytes of them until it was shown.
+  const auto vtx_bytes = static_cast<GLsizeiptr>(data.TotalVtxCount) * static_cast<GLsizeiptr>(sizeof(ImDrawVert));
+  const auto idx_bytes = static_cast<GLsizeiptr>(data.TotalIdxCount) * static_cast<GLsizeiptr>(sizeof(GLuint));
+  const auto reserve = [](GLenum target, GLsizeiptr bytes, GLsizeiptr& capacity) {
+    if (bytes <= capacity) return;
+    capacity = std::max(bytes, capacity + capacity / 2);
+    glBufferData(target, capacity, nullptr, GL_DYNAMIC_DRAW);
+  };
+  reserve(GL_ARRAY_BUFFER, vtx_bytes, vbo_capacity_);
+  reserve(GL_ELEMENT_ARRAY_BUFFER, idx_bytes, ibo_capacity_);
+  indices_.clear();
+  indices_.reserve(static_cast<std::size_t>(data.TotalIdxCount));
+  GLintptr vtx_at = 0;
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList& list = *data.CmdLists[n];
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
-                 list.VtxBuffer.Data, GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
-                 list.IdxBuffer.Data, GL_STREAM_DRAW);
+    const auto bytes = static_cast<GLsizeiptr>(list.VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert));
+    glBufferSubData(GL_ARRAY_BUFFER, vtx_at, bytes, list.VtxBuffer.Data);
+    // Without a vertex offset flag each list's indices count from its own first vertex.
+    const auto base = static_cast<GLuint>(vtx_at / static_cast<GLintptr>(sizeof(ImDrawVert)));
+    for (const ImDrawIdx i : list.IdxBuffer) indices_.push_back(base + i);
+    vtx_at += bytes;
+  }
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, idx_bytes, indices_.data());
+
+  const float sx = data.DisplaySize.x > 0 ? static_cast<float>(width) / data.DisplaySize.x : 1;
+  const float sy = data.DisplaySize.y > 0 ? static_cast<float>(height) / data.DisplaySize.y : 1;
+  std::size_t idx_at = 0;
+  for (int n = 0; n < data.CmdListsCount; ++n) {
+    const ImDrawList& list = *data.CmdLists[n];
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
       if (cmd.UserCallback) {
         if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(&list, &cmd);
@@ -139,11 +163,10 @@ void UiGlRenderer::render(const ImDrawData& data, int width, int height) {
       glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(height) - y1),
                 static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
       glBindTexture(GL_TEXTURE_2D, texture_of(cmd.GetTexID()));
-      // Without a vertex offset flag ImGui splits lists at 64K vertices, so VtxOffset stays 0.
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                     sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.IdxOffset) * sizeof(ImDrawIdx)));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>((idx_at + cmd.IdxOffset) * sizeof(GLuint)));
     }
+    idx_at += static_cast<std::size_t>(list.IdxBuffer.Size);
   }
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
@@ -158,6 +181,8 @@ void UiGlRenderer::shutdown() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (program_) glDeleteProgram(program_);
   font_texture_ = vao_ = vbo_ = ibo_ = program_ = 0;
+  vbo_capacity_ = ibo_capacity_ = 0;
+  indices_ = {};
   font_width_ = font_height_ = 0;
 }
 

@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include <string>
+#include <vector>
 
 struct ImDrawData;
 struct ImFontAtlas;
@@ -39,6 +40,8 @@ class UiGlRenderer {
   GLuint program_ = 0;
   GLint projection_ = -1, texture_ = -1;
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+  GLsizeiptr vbo_capacity_ = 0, ibo_capacity_ = 0;
+  std::vector<GLuint> indices_;  // the frame's, counted from the first list's first vertex
   GLuint font_texture_ = 0;
   int font_width_ = 0, font_height_ = 0;
 };

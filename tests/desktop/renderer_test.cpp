@@ -13,6 +13,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
+#include "platform/ui/raw_image.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_texture.h"
@@ -204,6 +205,8 @@ TEST_P(Renderer, ACameraWithARenderTextureDrawsIntoItsOwnImage) {
   cam.background = {0, 0, 1, 1};
   cam.target_texture = RenderTexture::create("ball preview", 64, 48);
   preview.transform().set_position({0, 0, -3});
+  Object& shown_by = e.create_object("preview image");
+  shown_by.add_component<RawImage>().texture = cam.target_texture;
   rt.step();
 
   const RenderTexture& texture = *cam.target_texture;
@@ -233,9 +236,21 @@ TEST_P(Renderer, ACameraWithARenderTextureDrawsIntoItsOwnImage) {
   EXPECT_FALSE(renderer_.counts().camera);
   EXPECT_EQ(renderer_.counts().targets, 1) << "the panel may show the preview";
 
+  // Nothing shows it: not drawn, and its image is let go until something shows it again.
+  shown_by.set_active(false);
+  renderer_.draw(e, 320, 180);
+  EXPECT_EQ(renderer_.counts().targets, 0);
+  EXPECT_EQ(renderer_.texture_of(texture), 0u);
+  shown_by.set_active(true);
+  renderer_.draw(e, 320, 180);
+  EXPECT_EQ(renderer_.counts().targets, 1);
+  EXPECT_NE(renderer_.texture_of(texture), 0u);
+
+  // A hidden camera draws nothing and keeps what it drew.
   preview.set_active(false);
   renderer_.draw(e, 320, 180);
-  EXPECT_EQ(renderer_.counts().targets, 0) << "a hidden camera draws nothing";
+  EXPECT_EQ(renderer_.counts().targets, 0);
+  EXPECT_NE(renderer_.texture_of(texture), 0u);
 }
 
 // Glyphs come from a one-channel atlas read as white with alpha; the CPU copies are gone once it
