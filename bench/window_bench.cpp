@@ -1,6 +1,6 @@
 // The desktop window against the bare window (`minigolf play --bare`), each in its own
-// `minigolf play` process in this run: resident memory back on the main menu after the ball shop
-// (its fourteen previews drawn), and while a ball rolls on the first level reached through the
+// `minigolf play` process in this run: resident memory on the main menu as it comes up, back on it
+// after the ball shop (its fourteen previews drawn), and while a ball rolls on the first level reached through the
 // menus; the work per frame while it rolls; the first frame. Full-screen ads close themselves once
 // watched (a scripted run has nobody to press Close). Needs an X display (DISPLAY), e.g. Xvfb;
 // without one the suite reports nothing and says why.
@@ -84,31 +84,37 @@ void run_window(Report& report, const std::filesystem::path& scratch) {
     return;
   }
   const auto menu_scenario = window_scenario("menu_after_shop.scn"), roll_scenario = window_scenario("roll_after_menus.scn");
-  if (!std::filesystem::exists(menu_scenario) || !std::filesystem::exists(roll_scenario)) {
+  const auto main_menu_scenario = window_scenario("main_menu.scn");
+  if (!std::filesystem::exists(menu_scenario) || !std::filesystem::exists(roll_scenario) ||
+      !std::filesystem::exists(main_menu_scenario)) {
     fmt::print(stderr, "bench window: skipped, no scenarios at {}\n", menu_scenario.parent_path().string());
     return;
   }
   std::filesystem::create_directories(scratch);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const auto main_menu = scripted(scratch, "main_menu", main_menu_scenario);
   const auto menu = scripted(scratch, "menu", menu_scenario);
   const auto bare = play_figures(scratch, "bare", {"--bare", "--after", "12"});
   const auto roll = scripted(scratch, "roll", roll_scenario);
-  if (!menu || !bare || !roll) {
-    fmt::print(stderr, "bench window: a window run failed (menu {}, bare {}, rolling {})\n", menu ? "ok" : "failed",
-               bare ? "ok" : "failed", roll ? "ok" : "failed");
+  if (!main_menu || !menu || !bare || !roll) {
+    fmt::print(stderr, "bench window: a window run failed (main menu {}, menu after the shop {}, bare {}, rolling {})\n",
+               main_menu ? "ok" : "failed", menu ? "ok" : "failed", bare ? "ok" : "failed", roll ? "ok" : "failed");
     return;
   }
   const auto bare_rss = number(*bare, {"vmrss_mib"});
+  const auto main_menu_rss = number(*main_menu, {"vmrss_mib"});
   const auto menu_rss = number(*menu, {"vmrss_mib"});
   auto roll_rss = number(*roll, {"while_ball_rolls", "vmrss_mib"});
   if (!roll_rss) roll_rss = number(*roll, {"vmrss_mib"});
   const auto add = [&](const char* name, std::optional<double> v, const char* unit) {
     if (v) report.add(name, *v, unit);
   };
+  add("window.main_menu_rss_mib", main_menu_rss, "MiB");
   add("window.menu_after_shop_rss_mib", menu_rss, "MiB");
   add("window.ball_rolling_rss_mib", roll_rss, "MiB");
   add("window.bare_rss_mib", bare_rss, "MiB");
   if (bare_rss) {
+    if (main_menu_rss) report.add("window.main_menu_minus_bare_rss_mib", *main_menu_rss - *bare_rss, "MiB");
     if (menu_rss) report.add("window.menu_minus_bare_rss_mib", *menu_rss - *bare_rss, "MiB");
     if (roll_rss) report.add("window.rolling_minus_bare_rss_mib", *roll_rss - *bare_rss, "MiB");
   }

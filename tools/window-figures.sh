@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The desktop window's figures in one run, side by side: the game back on the main menu after the
-# ball shop, the game with a ball rolling (reached through the menus), the bare window, and the
-# peer Neverputt on its title screen when it is installed. Each runs on its own under
+# The desktop window's figures in one run, side by side: the game on the main menu as it comes up
+# and back on it after the ball shop, the game with a ball rolling (reached through the menus), the
+# bare window, and the peer Neverputt on its title screen when it is installed. Each runs on its own under
 # `taskset -c 2,3` on a private Xvfb (1280x720x24, Mesa's software renderer). Builds nothing.
 #
 #   bash tools/window-figures.sh [BINARY] [--rounds N]
@@ -66,6 +66,7 @@ run_peer() {
 }
 
 for round in $(seq "$rounds"); do
+  play main_menu tests/desktop/main_menu.scn
   play menu tests/desktop/menu_after_shop.scn
   pinned "$game" play --bare --after 12 --stats "$work/bare-$round.json" > /dev/null
   play rolling tests/desktop/roll_after_menus.scn
@@ -94,19 +95,20 @@ def median(case, *path):
             values.append(j)
     return statistics.median(values) if values else None
 
-rss = {c: median(c, "vmrss_mib") for c in ("menu", "rolling", "bare", "peer")}
+rss = {c: median(c, "vmrss_mib") for c in ("main_menu", "menu", "rolling", "bare", "peer")}
 # While the ball rolls: resident memory at the last rolling frame, where the run recorded it.
 rolling_rss = median("rolling", "while_ball_rolls", "vmrss_mib")
 if rolling_rss is not None:
     rss["rolling"] = rolling_rss
 lines = [
+    ("window.main_menu_rss", rss["main_menu"], "MiB"),
     ("window.menu_rss", rss["menu"], "MiB"),
     ("window.rolling_rss", rss["rolling"], "MiB"),
     ("window.bare_rss", rss["bare"], "MiB"),
 ]
 if rss["peer"] is not None:
     lines.append(("window.peer_rss", rss["peer"], "MiB"))
-for case in ("menu", "rolling"):
+for case in ("main_menu", "menu", "rolling"):
     if rss[case] is not None and rss["bare"] is not None:
         lines.append((f"window.{case}_minus_bare", rss[case] - rss["bare"], "MiB"))
     if rss[case] is not None and rss["peer"] is not None:
