@@ -121,9 +121,8 @@ void UiGlRenderer::render(const ImDrawData& data, int width, int height) {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
 
-  // The frame's lists in one vertex and one index buffer, kept from frame to frame: a buffer
-  // made anew per list and frame is fresh driver memory each time, and the frame held several
-  // megabytes of them until it was shown.
+  // The frame's lists in one vertex and one index buffer, kept from frame to frame and grown when
+  // needed: one upload of each a frame instead of two new buffers for every list.
   const auto vtx_bytes = static_cast<GLsizeiptr>(data.TotalVtxCount) * static_cast<GLsizeiptr>(sizeof(ImDrawVert));
   const auto idx_bytes = static_cast<GLsizeiptr>(data.TotalIdxCount) * static_cast<GLsizeiptr>(sizeof(GLuint));
   const auto reserve = [](GLenum target, GLsizeiptr bytes, GLsizeiptr& capacity) {

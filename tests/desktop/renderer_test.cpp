@@ -254,7 +254,8 @@ TEST_P(Renderer, ACameraWithARenderTextureDrawsIntoItsOwnImage) {
 }
 
 // Glyphs come from a one-channel atlas read as white with alpha; the CPU copies are gone once it
-// is uploaded. Images with their own RGBA texture keep their colours.
+// is uploaded. Images with their own RGBA texture keep their colours. The rectangle sits in a list
+// of its own, drawn before the others from the same buffers.
 TEST_P(Renderer, UiDrawsGlyphsFromAOneChannelAtlasAndImagesInTheirColours) {
   if (!std::ifstream(kUiFontPath).good()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
   ImGuiContext* context = ImGui::CreateContext();
@@ -283,7 +284,7 @@ TEST_P(Renderer, UiDrawsGlyphsFromAOneChannelAtlasAndImagesInTheirColours) {
   ImGui::NewFrame();
   ImDrawList& list = *ImGui::GetForegroundDrawList();
   list.AddText(fonts.regular[2], 40, ImVec2(10, 10), IM_COL32(255, 255, 255, 255), "MMMM");
-  list.AddRectFilled(ImVec2(100, 120), ImVec2(140, 160), IM_COL32(0, 200, 0, 255));
+  ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(100, 120), ImVec2(140, 160), IM_COL32(0, 200, 0, 255));
   list.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(image)), ImVec2(200, 100), ImVec2(260, 160));
   ImGui::Render();
   glClearColor(0, 0, 0, 1);
