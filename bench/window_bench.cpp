@@ -124,6 +124,7 @@ void run_window(Report& report, const std::filesystem::path& scratch) {
   add("window.rolling_work_median_ms", work_median, "ms");
   add("window.rolling_work_p95_ms", work_p95, "ms");
   add("window.bare_work_median_ms", bare_median, "ms");
+  add("window.bare_work_p95_ms", number(*bare, {"work_ms", "p95"}), "ms");
   if (work_median && bare_median && *bare_median > 0)
     report.add("window.rolling_work_vs_bare", *work_median / *bare_median, "ratio");
   const auto first = number(*menu, {"first_frame_ms"});

@@ -117,6 +117,9 @@ lines += [
     ("window.rolling_work_median", median("rolling", "while_ball_rolls", "work_ms", "median"), "ms"),
     ("window.rolling_work_p95", median("rolling", "while_ball_rolls", "work_ms", "p95"), "ms"),
     ("window.rolling_frames", median("rolling", "while_ball_rolls", "frames"), "frames"),
+    # The floor under every frame: clearing and showing the window with almost nothing drawn.
+    ("window.bare_work_median", median("bare", "work_ms", "median"), "ms"),
+    ("window.bare_work_p95", median("bare", "work_ms", "p95"), "ms"),
     ("window.first_frame", median("menu", "first_frame_ms"), "ms"),
     ("window.bare_first_frame", median("bare", "first_frame_ms"), "ms"),
 ]
