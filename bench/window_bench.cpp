@@ -1,7 +1,7 @@
 // The desktop window against the bare window (`minigolf play --bare`), each in its own
-// `minigolf play` process in this run: resident memory on the main menu as it comes up, back on it
-// after the ball shop (its fourteen previews drawn), and while a ball rolls on the first level reached through the
-// menus; the work per frame while it rolls; the first frame. Full-screen ads close themselves once
+// `minigolf play` process in this run: resident memory on the main menu as it comes up, back on
+// it after the ball shop (its fourteen previews drawn), and while a ball rolls on the first level
+// reached through the menus; the work per frame while it rolls; the first frame. Full-screen ads close themselves once
 // watched (a scripted run has nobody to press Close). Needs an X display (DISPLAY), e.g. Xvfb;
 // without one the suite reports nothing and says why.
 #include "bench/bench.h"

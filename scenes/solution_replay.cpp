@@ -18,7 +18,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-
 namespace scenes {
 
 using scenario::Session;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The desktop window's figures in one run, side by side: the game on the main menu as it comes up
 # and back on it after the ball shop, the game with a ball rolling (reached through the menus), the
-# bare window, and the peer Neverputt on its title screen when it is installed. Each runs on its own under
-# `taskset -c 2,3` on a private Xvfb (1280x720x24, Mesa's software renderer). Builds nothing.
+# bare window, and the peer Neverputt on its title screen when it is installed. Each runs on its
+# own under `taskset -c 2,3` on a private Xvfb (1280x720x24, Mesa's software renderer). Builds
+# nothing.
 #
 #   bash tools/window-figures.sh [BINARY] [--rounds N]
 #
