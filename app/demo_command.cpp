@@ -4,7 +4,7 @@
 #include "app/commands.h"
 #include "platform/device/log.h"
 #include "scenes/levels.h"
-#include "scenes/scenario/demo.h"
+#include "harness/demo.h"
 
 #include <fmt/format.h>
 
@@ -14,7 +14,7 @@
 namespace app {
 
 int run_demo(const Options& options, const std::string& record_dir) {
-  namespace sc = scenes::scenario;
+  namespace sc = harness;
   platform::log::set_console_enabled(false);
   const auto t0 = std::chrono::steady_clock::now();
   std::vector<scenes::LevelFile> levels;

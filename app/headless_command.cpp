@@ -2,7 +2,7 @@
 #include "platform/device/log.h"
 #include "platform/device/paths.h"
 #include "platform/engine/headless.h"
-#include "scenes/scenario/session.h"
+#include "harness/session.h"
 
 #include <fmt/format.h>
 
@@ -13,7 +13,7 @@ std::filesystem::path Options::resolved_data_dir() const {
 }
 
 int run_headless(const Options& options, double seconds) {
-  namespace sc = scenes::scenario;
+  namespace sc = harness;
   platform::log::set_console_enabled(false);
   sc::SessionOptions session_options;
   // A fresh temporary saved state unless --data-dir names one.

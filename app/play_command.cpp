@@ -14,10 +14,10 @@
 #include "platform/desktop/front_end.h"
 #include "platform/device/clock.h"
 #include "platform/device/log.h"
-#include "scenes/scenario/recorder.h"
-#include "scenes/scenario/runner.h"
-#include "scenes/scenario/script.h"
-#include "scenes/scenario/session.h"
+#include "harness/recorder.h"
+#include "harness/runner.h"
+#include "harness/script.h"
+#include "harness/session.h"
 #include "scripts/play/GameStatus.h"
 
 #include <fmt/format.h>
@@ -31,7 +31,7 @@ namespace app {
 
 namespace {
 
-namespace sc = scenes::scenario;
+namespace sc = harness;
 namespace desk = platform::desktop;
 
 constexpr int kNoDisplay = 3;

@@ -4,8 +4,8 @@
 // the file is refused or the game cannot start.
 #include "app/commands.h"
 #include "platform/device/log.h"
-#include "scenes/scenario/recording.h"
-#include "scenes/scenario/replay.h"
+#include "harness/recording.h"
+#include "harness/replay.h"
 
 #include <fmt/format.h>
 
@@ -23,7 +23,7 @@ struct ReplayArgs {
 }  // namespace
 
 int replay_recording(const std::string& file, bool verbose) {
-  namespace sc = scenes::scenario;
+  namespace sc = harness;
   platform::log::set_console_enabled(verbose);
   std::string why;
   const auto recording = sc::load_recording(file, &why);

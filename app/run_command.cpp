@@ -3,8 +3,8 @@
 // the script could not be read or parsed (nothing ran then).
 #include "app/commands.h"
 #include "platform/device/log.h"
-#include "scenes/scenario/recorder.h"
-#include "scenes/scenario/runner.h"
+#include "harness/recorder.h"
+#include "harness/runner.h"
 
 #include <fmt/format.h>
 
@@ -37,7 +37,7 @@ bool write_report(const std::string& path, const nlohmann::json& j) {
 
 int run_scenario(const Options& options, const std::string& file, const std::string& report_file,
                  const std::string& record_file, bool verbose) {
-  namespace sc = scenes::scenario;
+  namespace sc = harness;
   platform::log::set_console_enabled(verbose);
   const sc::Script script = sc::read_script(file);
   if (!script.ok()) {

@@ -4,7 +4,7 @@
 #include "app/commands.h"
 #include "platform/device/log.h"
 #include "scenes/levels.h"
-#include "scenes/scenario/soak.h"
+#include "harness/soak.h"
 
 #include <fmt/format.h>
 
@@ -24,7 +24,7 @@ struct SoakArgs {
 }  // namespace
 
 int run_soak(const Options& options, int plays, std::uint64_t seed, bool trace) {
-  namespace sc = scenes::scenario;
+  namespace sc = harness;
   platform::log::set_console_enabled(false);
   const auto t0 = std::chrono::steady_clock::now();
   sc::SoakOptions soak;

@@ -3,9 +3,9 @@
 #include "app/commands.h"
 #include "platform/device/log.h"
 #include "scenes/levels.h"
-#include "scenes/scenario/recording.h"
-#include "scenes/solution_replay.h"
-#include "scenes/solver.h"
+#include "harness/recording.h"
+#include "harness/solution_replay.h"
+#include "harness/solver.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -60,8 +60,8 @@ bool write_solution(const std::filesystem::path& path, const std::vector<scenes:
 bool record_solution(int index) {
   const auto assets = scenes::assets_dir();
   const scenes::LevelFile level = scenes::read_level_file(scenes::level_path(assets, index));
-  const scenes::RecordedLevel rec = scenes::record_solution(assets, index);
-  const scenes::Replay& r = rec.replay;
+  const harness::RecordedLevel rec = harness::record_solution(assets, index);
+  const harness::Replay& r = rec.replay;
   if (level.solution.empty() || !r.complete() || r.shots > level.shotCount) {
     print_line(fmt::format("level {}: not recorded: its shots ({}) no longer complete it ({} of {} shots{}); "
                            "run `minigolf solve --level {} --write` to find new ones",
@@ -69,10 +69,10 @@ bool record_solution(int index) {
                            r.error.empty() ? "" : ": " + r.error, index + 1));
     return false;
   }
-  const auto file = scenes::solution_recording_path(assets, index);
+  const auto file = harness::solution_recording_path(assets, index);
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  if (std::string why; !scenes::scenario::save_recording(file, rec.recording, &why)) {
+  if (std::string why; !harness::save_recording(file, rec.recording, &why)) {
     print_line(fmt::format("level {}: {}", index + 1, why));
     return false;
   }
@@ -85,17 +85,17 @@ bool record_solution(int index) {
 bool check_level(int index) {
   const auto assets = scenes::assets_dir();
   const scenes::LevelFile level = scenes::read_level_file(scenes::level_path(assets, index));
-  const scenes::Replay r = scenes::replay_level(index, level.solution);
+  const harness::Replay r = harness::replay_level(index, level.solution);
   const bool ok = r.complete() && r.shots <= level.shotCount && !level.solution.empty();
   print_line(fmt::format("level {}: {} ({} of {} shots: {}){}", index + 1, ok ? "complete" : "NOT complete", r.shots,
                          level.shotCount, shots_text(level.solution), r.error.empty() ? "" : ": " + r.error));
-  const auto file = scenes::solution_recording_path(assets, index);
-  const scenes::RecordingCheck c = scenes::check_solution_recording(assets, index);
+  const auto file = harness::solution_recording_path(assets, index);
+  const harness::RecordingCheck c = harness::check_solution_recording(assets, index);
   if (c.good()) {
     print_line(fmt::format("level {}: {} replays to the level complete", index + 1, file.string()));
     return ok;
   }
-  const bool stale = c.verdict != scenes::RecordingVerdict::missing && c.verdict != scenes::RecordingVerdict::refused;
+  const bool stale = c.verdict != harness::RecordingVerdict::missing && c.verdict != harness::RecordingVerdict::refused;
   print_line(fmt::format("level {}: recording {} {}: {}; run `minigolf solve --record --level {}`", index + 1,
                          file.string(), stale ? "STALE" : "MISSING", c.detail, index + 1));
   return false;
@@ -109,11 +109,11 @@ bool run_level(const SolveArgs& args, int index) {
   const scenes::LevelFile level = scenes::read_level_file(path);
   const auto t0 = std::chrono::steady_clock::now();
   const auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
-  scenes::SolveOptions options;
+  harness::SolveOptions options;
   options.heading_step = args.heading_step;
   options.beam = args.beam;
   options.progress = print_line;
-  const auto found = scenes::solve_level(level, index, options);
+  const auto found = harness::solve_level(level, index, options);
   if (!found) {
     print_line(fmt::format("level {}: no way round found within {} shots ({:.1f} s)", index + 1, level.shotCount, seconds()));
     return false;
@@ -149,12 +149,12 @@ CurveAnswer answer_task(const std::vector<scenes::LevelFile>& levels, const std:
   CurveAnswer a{level, task, 0, 0};
   const scenes::LevelFile& file = levels[static_cast<std::size_t>(level)];
   if (task == 0) {
-    scenes::SolveOptions o;
+    harness::SolveOptions o;
     o.min_robustness = 0;  // a hole that needs the exact hand still counts as one found
-    if (const auto found = scenes::solve_level(file, level, o)) a.shots = static_cast<int>(found->shots.size());
+    if (const auto found = harness::solve_level(file, level, o)) a.shots = static_cast<int>(found->shots.size());
     return a;
   }
-  const scenes::FirstShotResult r = scenes::after_first_shot(file, level, grid[static_cast<std::size_t>(task - 1)]);
+  const harness::FirstShotResult r = harness::after_first_shot(file, level, grid[static_cast<std::size_t>(task - 1)]);
   a.verdict = static_cast<int>(r.verdict);
   a.shots = r.shots;
   return a;
@@ -166,13 +166,13 @@ void take_answer(std::vector<CurveRow>& rows, const CurveAnswer& a) {
   if (a.shots > 0 && (row.fewest == 0 || a.shots < row.fewest)) row.fewest = a.shots;
   if (a.task == 0) return;
   ++row.cells;
-  if (a.verdict == static_cast<int>(scenes::FirstShotVerdict::finishes)) ++row.finishing;
-  if (a.verdict == static_cast<int>(scenes::FirstShotVerdict::not_played)) ++row.not_played;
+  if (a.verdict == static_cast<int>(harness::FirstShotVerdict::finishes)) ++row.finishing;
+  if (a.verdict == static_cast<int>(harness::FirstShotVerdict::not_played)) ++row.not_played;
 }
 
 int run_report(const SolveArgs& args, const std::vector<int>& indexes) {
   const std::vector<scenes::LevelFile> levels = scenes::read_level_files();
-  const std::vector<scenes::Shot> grid = scenes::FirstShotGrid{}.shots();
+  const std::vector<scenes::Shot> grid = harness::FirstShotGrid{}.shots();
   std::vector<std::pair<int, int>> tasks;  // (level, task)
   for (int i : indexes)
     for (int t = 0; t <= static_cast<int>(grid.size()); ++t) tasks.push_back({i, t});
@@ -217,7 +217,7 @@ int run_report(const SolveArgs& args, const std::vector<int>& indexes) {
             std::fprintf(stderr, "task %d: %s\n", k, e.what());
             code = 1;
             a = {tasks[static_cast<std::size_t>(k)].first, tasks[static_cast<std::size_t>(k)].second,
-                 static_cast<int>(scenes::FirstShotVerdict::not_played), 0};
+                 static_cast<int>(harness::FirstShotVerdict::not_played), 0};
           }
           if (write(answers[1], &a, sizeof a) != static_cast<ssize_t>(sizeof a)) _exit(1);
         }
@@ -257,8 +257,8 @@ int run_report(const SolveArgs& args, const std::vector<int>& indexes) {
       return 1;
     }
   }
-  print_line(fmt::format("first shots: headings every {} degrees, powers {}", scenes::FirstShotGrid{}.heading_step,
-                         fmt::join(scenes::FirstShotGrid{}.powers, " ")));
+  print_line(fmt::format("first shots: headings every {} degrees, powers {}", harness::FirstShotGrid{}.heading_step,
+                         fmt::join(harness::FirstShotGrid{}.powers, " ")));
   print_line("level  shots  fewest  still finishing");
   bool all = true;
   int total = 0;

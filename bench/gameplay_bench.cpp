@@ -8,7 +8,7 @@
 #include "platform/physics/rigidbody.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/levels.h"
-#include "scenes/scenario/demo.h"
+#include "harness/demo.h"
 #include "scripts/play/BallControl.h"
 
 #include <fmt/format.h>
@@ -17,7 +17,7 @@ namespace bench {
 
 namespace {
 
-namespace sc = scenes::scenario;
+namespace sc = harness;
 
 // The state of the ball just after a strike, to replay the roll on the bare course.
 struct Roll {

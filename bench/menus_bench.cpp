@@ -4,8 +4,8 @@
 #include "bench/bench.h"
 #include "platform/device/log.h"
 #include "scenes/levels.h"
-#include "scenes/scenario/demo.h"
-#include "scenes/scenario/menu_walk.h"
+#include "harness/demo.h"
+#include "harness/menu_walk.h"
 
 #include <fmt/format.h>
 
@@ -15,7 +15,7 @@ namespace bench {
 
 namespace {
 
-namespace sc = scenes::scenario;
+namespace sc = harness;
 
 struct Walk {
   double wall_s = 0;

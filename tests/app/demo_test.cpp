@@ -1,7 +1,7 @@
 // The demo walks from a fresh launch through the road and the menus to every level, plays it with
 // its recorded shots through taps and pointer gestures, and comes back to the main menu.
 #include "scenes/levels.h"
-#include "scenes/scenario/demo.h"
+#include "harness/demo.h"
 #include "tests/support/game_session.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +14,10 @@ constexpr int kStartingCoins = 300;
 TEST(Demo, EveryLevelCompletesWithItsRecordedShotsReachedThroughTheMenus) {
   const auto files = scenes::read_level_files();
   std::vector<std::string> lines;
-  scenes::scenario::DemoResult result;
+  harness::DemoResult result;
   {
     test_support::GameSession s;
-    result = scenes::scenario::play_demo(s, files, [&](const std::string& l) { lines.push_back(l); });
+    result = harness::play_demo(s, files, [&](const std::string& l) { lines.push_back(l); });
     // Started locked but for the first; each completion unlocked the next, the last one more.
     EXPECT_EQ(s.pref_int("Levels_golf"), 21);
     EXPECT_EQ(s.pref_int("privacy"), 1) << "the notice was accepted on the way";

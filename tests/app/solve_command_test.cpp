@@ -2,7 +2,7 @@
 // recording fails the check with the command that renews it, and `--record` renews it unless the
 // shots no longer hole.
 #include "scenes/levels.h"
-#include "scenes/solution_replay.h"
+#include "harness/solution_replay.h"
 #include "tests/app/command_run.h"
 #include "tests/support/temp_path.h"
 
@@ -49,7 +49,7 @@ bool says(const CommandRun& r, const std::string& text) { return r.out.find(text
 
 TEST_F(SolveCommand, AStaleOrMissingRecordingFailsTheCheckUntilReRecorded) {
   edit_level(assets_, 0, [](nlohmann::json& d) { d["levelreward"] = d["levelreward"].get<int>() + 5; });
-  fs::remove(scenes::solution_recording_path(assets_, 1));
+  fs::remove(harness::solution_recording_path(assets_, 1));
 
   CommandRun r = run_minigolf("solve --check --level 1 --level 2 --jobs 2");
   EXPECT_EQ(r.code, 1) << r.out;
@@ -62,16 +62,16 @@ TEST_F(SolveCommand, AStaleOrMissingRecordingFailsTheCheckUntilReRecorded) {
 
   r = run_minigolf("solve --record --level 1 --level 2 --jobs 2");
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(says(r, "level 1: recorded in " + scenes::solution_recording_path(assets_, 0).string())) << r.out;
+  EXPECT_TRUE(says(r, "level 1: recorded in " + harness::solution_recording_path(assets_, 0).string())) << r.out;
   r = run_minigolf("solve --check --level 1 --level 2");
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(says(r, "level 2: " + scenes::solution_recording_path(assets_, 1).string() + " replays to the level complete"))
+  EXPECT_TRUE(says(r, "level 2: " + harness::solution_recording_path(assets_, 1).string() + " replays to the level complete"))
       << r.out;
 }
 
 TEST_F(SolveCommand, RecordingShotsThatNoLongerHoleFailsNamingTheLevel) {
   edit_level(assets_, 2, [](nlohmann::json& d) { d["solution"] = {{{"heading", 180.0}, {"power", 0.4}}}; });
-  const fs::path file = scenes::solution_recording_path(assets_, 2);
+  const fs::path file = harness::solution_recording_path(assets_, 2);
   const auto before = fs::last_write_time(file);
   const CommandRun r = run_minigolf("solve --record --level 3");
   EXPECT_EQ(r.code, 1) << r.out;

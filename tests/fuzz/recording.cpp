@@ -1,7 +1,7 @@
 // A recording file (`minigolf replay` reads them from bug reports): the reader refuses a bad one
 // with a message naming its line, and what it reads writes back to a file that reads the same.
 #include "fuzz_check.h"
-#include "scenes/scenario/recording.h"
+#include "harness/recording.h"
 #include "targets.h"
 
 #include <fmt/format.h>
@@ -13,9 +13,9 @@ namespace fuzz {
 
 namespace {
 
-std::string written(const scenes::scenario::Recording& r) {
+std::string written(const harness::Recording& r) {
   std::ostringstream out;
-  scenes::scenario::write_recording(out, r);
+  harness::write_recording(out, r);
   return out.str();
 }
 
@@ -25,7 +25,7 @@ void recording(std::string_view input) {
   quiet();
   std::istringstream in{std::string(input)};
   std::string why;
-  const auto r = scenes::scenario::read_recording(in, &why);
+  const auto r = harness::read_recording(in, &why);
   if (!r) {
     require(why.rfind("line ", 0) == 0, "a refusal that names no line: " + why);
     return;
@@ -33,7 +33,7 @@ void recording(std::string_view input) {
   const std::string once = written(*r);
   std::istringstream again_in(once);
   std::string why_again;
-  const auto again = scenes::scenario::read_recording(again_in, &why_again);
+  const auto again = harness::read_recording(again_in, &why_again);
   require(again.has_value(), fmt::format("a recording read is written back unreadable: {}", why_again));
   require(again->frames.size() == r->frames.size() && again->hash == r->hash && again->outcome == r->outcome,
           "a recording reads back with other frames, hash or outcome");

@@ -2,7 +2,7 @@
 // command reads the same again from the line it keeps as its source, and a text written the way
 // scripts quote it reads back as that text.
 #include "fuzz_check.h"
-#include "scenes/scenario/script.h"
+#include "harness/script.h"
 #include "targets.h"
 
 #include <fmt/format.h>
@@ -13,7 +13,7 @@ namespace fuzz {
 
 namespace {
 
-using scenes::scenario::Command;
+using harness::Command;
 
 bool same_binding(const platform::Binding& a, const platform::Binding& b) {
   return a.component == b.component && a.operation == b.operation && a.args.size() == b.args.size() &&
@@ -29,8 +29,8 @@ bool same_command(const Command& a, const Command& b) {
 
 // The text as a quoted value of a command reads back unchanged.
 void require_quoted_round_trip(std::string_view text) {
-  const std::string line = "pref-text key " + scenes::scenario::script_text(text);
-  const auto r = scenes::scenario::parse_line(line);
+  const std::string line = "pref-text key " + harness::script_text(text);
+  const auto r = harness::parse_line(line);
   require(r.command.has_value(), fmt::format("a quoted text does not read back: {} ({})", line, r.error.value_or("")));
   require(r.command->text == text, fmt::format("a quoted text reads back as another: {}", line));
 }
@@ -39,7 +39,7 @@ void require_quoted_round_trip(std::string_view text) {
 
 void scenario_script(std::string_view input) {
   quiet();
-  const auto script = scenes::scenario::parse_script(input);
+  const auto script = harness::parse_script(input);
   const int lines = static_cast<int>(std::count(input.begin(), input.end(), '\n')) + 1;
 
   int last = 0;
@@ -52,7 +52,7 @@ void scenario_script(std::string_view input) {
   for (const auto& c : script.commands) {
     require(c.line > last && c.line <= lines, fmt::format("a command on line {} after line {}, of {}", c.line, last, lines));
     last = c.line;
-    const auto again = scenes::scenario::parse_line(c.source, c.line);
+    const auto again = harness::parse_line(c.source, c.line);
     require(again.command && same_command(*again.command, c),
             fmt::format("line {} reads otherwise from its own source: {}", c.line, c.source));
     if (!c.text.empty()) require_quoted_round_trip(c.text);

@@ -7,7 +7,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/line_renderer.h"
 #include "scenes/levels.h"
-#include "scenes/solver.h"
+#include "harness/solver.h"
 #include "scripts/play/BallControl.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +110,7 @@ TEST(BallTemplates, EveryBallIsBuiltReadyToBeStruck) {
 TEST(BallTemplates, AFullPowerShotCrossesTheLongestCourseAndTheBallStopsSoonAfter) {
   float longest = 0;
   for (const auto& level : scenes::read_level_files())
-    longest = std::max(longest, scenes::CourseDistance(level).at(scenes::kBallSpawnPos));
+    longest = std::max(longest, harness::CourseDistance(level).at(scenes::kBallSpawnPos));
   ASSERT_GT(longest, 20.0f);
   const auto course = straight_course(1, 60);
   const auto balls = scenes::load_balls();

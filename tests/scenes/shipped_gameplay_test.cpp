@@ -2,7 +2,7 @@
 
 #include "platform/render/virtual_camera.h"
 #include "scenes/levels.h"
-#include "scenes/scenario/demo.h"
+#include "harness/demo.h"
 #include "scripts/screens/CameraTransitions.h"
 #include "scripts/screens/tutorial.h"
 
@@ -111,7 +111,7 @@ TEST(ShippedGameplay, ABallOffTheCourseIsPutBackWhereverItComesDown) {
     Session s(shipped);
     s.store().set_int("Tut", 1);
     s.play(level);
-    ASSERT_TRUE(done(scenes::scenario::wait_ready_to_shoot(s)));
+    ASSERT_TRUE(done(harness::wait_ready_to_shoot(s)));
     // a nudge: where it is struck from is where it comes back to
     ASSERT_TRUE(done(s.shoot(0, 0.02f)));
     ASSERT_TRUE(done(s.wait_rest()));

@@ -11,16 +11,16 @@ namespace test_support {
 }
 
 ::testing::AssertionResult GameSession::script(std::string_view lines) {
-  const auto parsed = scenes::scenario::parse_script(lines);
+  const auto parsed = harness::parse_script(lines);
   if (!parsed.ok()) {
     auto failure = ::testing::AssertionFailure();
     for (const auto& e : parsed.errors) failure << "\n  line " << e.line << ": " << e.message;
     return failure;
   }
-  const auto result = scenes::scenario::run_script(*this, parsed);
+  const auto result = harness::run_script(*this, parsed);
   if (result.ok()) return ::testing::AssertionSuccess();
   auto failure = ::testing::AssertionFailure();
-  for (const auto& f : result.failures) failure << "\n  " << scenes::scenario::failure_line("script", f);
+  for (const auto& f : result.failures) failure << "\n  " << harness::failure_line("script", f);
   return failure;
 }
 

@@ -12,8 +12,8 @@
 //   EXPECT_EQ(s.status(), game::GameStatus::Playing);
 //
 // or runs scenario lines inline: ASSERT_TRUE(s.script("click UIManager.pasuebtn\nexpect-status None")).
-#include "scenes/scenario/runner.h"
-#include "scenes/scenario/session.h"
+#include "harness/runner.h"
+#include "harness/session.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +23,13 @@
 
 namespace test_support {
 
-using scenes::scenario::SessionOptions;
-using scenes::scenario::Step;
+using harness::SessionOptions;
+using harness::Step;
 
 // Passes when the step was carried out; otherwise fails with the reason it gives.
 ::testing::AssertionResult done(const Step& step);
 
-class GameSession : public scenes::scenario::Session {
+class GameSession : public harness::Session {
  public:
   // The services keep their steady defaults (every ad fills at once, fetches answer at the next
   // frame) and the test's actions do not wait for ads to close, unless the options name a

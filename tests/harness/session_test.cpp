@@ -1,0 +1,168 @@
+#include "platform/services/ad_mediation.h"
+#include "platform/services/ad_screen.h"
+#include "platform/services/attribution.h"
+#include "platform/services/crash_reporting.h"
+#include "platform/services/remote_settings.h"
+#include "platform/store/store.h"
+#include "scenes/ui_helpers.h"
+#include "tests/platform/store/temp_dir.h"
+#include "tests/support/game_session.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using test_support::GameSession;
+
+test_support::SessionOptions in_folder(const std::filesystem::path& dir) {
+  test_support::SessionOptions o;
+  o.data_dir = dir;
+  return o;
+}
+
+std::size_t lines_containing(const std::filesystem::path& file, const std::string& text) {
+  std::ifstream in(file);
+  std::size_t n = 0;
+  for (std::string line; std::getline(in, line);) n += line.find(text) != std::string::npos;
+  return n;
+}
+
+// Sessions one after the other in one process, as the tests and the demo run them: each engine has
+// its own store and services, so the second sees of the first only what its data folder kept.
+TEST(Session, OneAfterTheOtherEachSeesOnlyItsOwnSavedStateEventsAndRemoteValues) {
+  for (const bool same_folder : {true, false}) {
+    SCOPED_TRACE(same_folder ? "the same data folder" : "another data folder");
+    TempDir first_dir, second_dir;
+    const std::filesystem::path second_path = same_folder ? first_dir.path() : second_dir.path();
+    {
+      GameSession first(in_folder(first_dir.path()));
+      ASSERT_TRUE(first.script(R"(
+        pref-int Levels_golf 5
+        remote gameplay_spin "true"
+        load-scene gameplay
+        expect-log-count "level else 0" 1     # the game read the remote value
+        click UIManager.levels(1)
+        expect-event-count "Level_no5" 1
+      )"));
+    }
+    {
+      GameSession second(in_folder(second_path));
+      EXPECT_EQ(second.pref_int("Levels_golf"), same_folder ? std::optional(5) : std::nullopt);
+      EXPECT_EQ(second.event_count("Level_no5"), 0u);
+      EXPECT_FALSE(second.remote_settings().has("gameplay_spin"));
+      ASSERT_TRUE(second.script(R"(
+        pref-int Levels_golf 7
+        load-scene gameplay
+        expect-log-count "level else" 0
+        click UIManager.levels(2)
+        expect-event-count "Level_no7" 1
+        expect-no-event "Level_no5"
+      )"));
+    }
+    // What each folder kept: its own sessions' saved state and event lines.
+    EXPECT_EQ(platform::Store::open(first_dir.path())->get_int("Levels_golf"), same_folder ? 7 : 5);
+    const auto first_events = first_dir.path() / "analytics.jsonl";
+    EXPECT_EQ(lines_containing(first_events, "Level_no5"), 1u);
+    EXPECT_EQ(lines_containing(first_events, "Level_no7"), same_folder ? 1u : 0u);
+    if (!same_folder) {
+      EXPECT_EQ(platform::Store::open(second_path)->get_int("Levels_golf"), 7);
+      EXPECT_EQ(lines_containing(second_path / "analytics.jsonl", "Level_no5"), 0u);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using harness::Session;
+
+// A session as `minigolf run` makes it: the shipped services file unless told otherwise, and the
+// services' records in the data folder.
+TEST(SessionServices, TheShippedFileIsAppliedAndTheRecordsGoToTheDataFolder) {
+  const TempDir dir;
+  {
+    Session s(in_folder(dir.path()));
+    platform::Engine& e = s.engine();
+    const auto& behaviour = platform::AdMediation::of(e).behaviour("any unit");
+    EXPECT_DOUBLE_EQ(behaviour.fill_rate, 0.85);
+    EXPECT_GT(behaviour.load_latency, 0);
+    EXPECT_EQ(platform::CrashReporting::of(e).file(), dir.path() / "crash.jsonl");
+    platform::Attribution::of(e).reporter()->report("banner", 5, 800, "USD", "SimNetwork");
+  }
+  EXPECT_EQ(lines_containing(dir.path() / "attribution.jsonl", "\"unit_id\":\"banner\""), 1u);
+}
+
+TEST(SessionServices, ANamedFileReplacesTheShippedOneAndABadOneStopsTheSession) {
+  const TempDir dir;
+  const auto good = dir.path() / "good.json";
+  std::ofstream(good) << R"({"ad_mediation": {"default": {"fill": false}}})";
+  const auto bad = dir.path() / "bad.json";
+  std::ofstream(bad) << R"({"ad_network": {"default": {"paid_micros": "lots"}}})";
+
+  auto options = in_folder(dir.path() / "data");
+  options.services_file = good;
+  {
+    Session s(options);
+    EXPECT_EQ(platform::AdMediation::of(s.engine()).behaviour("u").fill, false);
+    EXPECT_DOUBLE_EQ(platform::AdMediation::of(s.engine()).behaviour("u").fill_rate, 1.0);  // not the shipped one's
+  }
+  options.services_file = bad;
+  try {
+    Session s(options);
+    ADD_FAILURE() << "a bad services file was taken";
+  } catch (const std::runtime_error& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find(bad.string()), std::string::npos) << what;
+    EXPECT_NE(what.find("\"paid_micros\""), std::string::npos) << what;
+  }
+  // The harness keeps the steady defaults unless it is given a file.
+  GameSession steady;
+  EXPECT_DOUBLE_EQ(platform::AdMediation::of(steady.engine()).behaviour("u").load_latency, 0);
+  EXPECT_DOUBLE_EQ(platform::RemoteSettings::of(steady.engine()).latency, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An ad covering the game is waited out before the player's next action; the harness's steady
+// sessions act at once.
+TEST(SessionServices, ThePlayersNextActionWaitsForTheAdOnScreenToClose) {
+  for (const bool wait : {true, false}) {
+    SCOPED_TRACE(wait ? "waits" : "acts at once");
+    test_support::SessionOptions o;
+    o.build_list = [](platform::Engine& e) {
+      e.set_build_list({{"only", [](platform::Engine& en) {
+                           platform::Object& canvas = game::ui::canvas(en, "Canvas");
+                           game::ui::button(en, canvas, "go", "Go", game::ui::Rect::at({0.5f, 0.5f}, {0, 0}, {200, 80}),
+                                            {"Nobody.go()"});
+                         }}});
+    };
+    o.steady_services = true;
+    o.wait_out_ads = wait;
+    harness::Session s(o);
+    platform::ShownAd ad;
+    ad.service = "test";
+    ad.format = "interstitial";
+    ad.seconds = 2;
+    auto& screen = platform::AdScreen::of(s.engine());
+    ASSERT_TRUE(screen.open(ad, {}, {}));
+    const double before = s.runtime().now();
+    ASSERT_TRUE(test_support::done(s.launch()));
+    EXPECT_EQ(screen.showing().has_value(), !wait);
+    EXPECT_EQ(s.runtime().now() - before >= 2, wait);
+    screen.close();
+    EXPECT_TRUE(s.can_tap("Nobody.go()"));
+    ASSERT_TRUE(screen.open(ad, {}, {}));
+    EXPECT_FALSE(s.can_tap("Nobody.go()"));  // no finger gets past the ad
+    const test_support::Step tapped = s.tap("Nobody.go()");
+    EXPECT_EQ(tapped.ok(), wait) << tapped.error;  // waited out, or refused under the ad
+    EXPECT_EQ(screen.showing().has_value(), !wait);
+    screen.close();
+  }
+}
+
+}  // namespace
