@@ -9,9 +9,9 @@
 // Exit codes: 0 fine, 1 a scenario expectation or command failed (or the image could not be
 // written), 2 the game could not start, 3 no display to open a window on.
 #include "app/commands.h"
-#include "platform/desktop/bare_window.h"
-#include "platform/desktop/desktop_device_actions.h"
-#include "platform/desktop/front_end.h"
+#include "platform/desktop/window/bare_window.h"
+#include "platform/desktop/window/desktop_device_actions.h"
+#include "platform/desktop/window/front_end.h"
 #include "platform/device/clock.h"
 #include "platform/device/log.h"
 #include "harness/recorder.h"

@@ -2,7 +2,7 @@
 // The profile's pictures, by index: avatars, flags, and one greeting per flag in the flags' order.
 // The profile panel and the main menu's avatar and flag displays all read these lists, so a saved
 // index means the same picture everywhere. The desktop front end draws the names in code
-// (platform/desktop/ui_sprite_art_painter.h).
+// (platform/desktop/ui_paint/sprite_art_painter.h).
 #include <string>
 #include <vector>
 

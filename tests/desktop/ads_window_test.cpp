@@ -1,11 +1,11 @@
 // Advertisements in a real window on a virtual display: banners drawn as ad slots where the layout
 // puts them, the full-screen ad covering everything until its close control is clicked, and the
 // window's focus heard by the ad network as the app's foreground.
-#include "platform/desktop/ad_layout.h"
-#include "platform/desktop/ad_painter.h"
-#include "platform/desktop/front_end.h"
-#include "platform/desktop/screenshot.h"
-#include "platform/desktop/ui_drawer.h"
+#include "platform/desktop/ads/ad_layout.h"
+#include "platform/desktop/ads/ad_painter.h"
+#include "platform/desktop/window/front_end.h"
+#include "platform/desktop/window/screenshot.h"
+#include "platform/desktop/ui_paint/drawer.h"
 #include "platform/engine/headless.h"
 #include "platform/services/ad_mediation.h"
 #include "platform/services/ad_network.h"

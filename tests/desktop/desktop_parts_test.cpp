@@ -1,8 +1,8 @@
 // The desktop front end's parts that need no window: the geometry of ribbons and particles, the
 // noise texture, the frame figures, and the real-clock frame the loop drives the engine with.
-#include "platform/desktop/frame_stats.h"
-#include "platform/desktop/procedural_textures.h"
-#include "platform/desktop/sprite_geometry.h"
+#include "platform/desktop/window/frame_stats.h"
+#include "platform/desktop/scene3d/procedural_textures.h"
+#include "platform/desktop/scene3d/sprite_geometry.h"
 #include "platform/engine/headless.h"
 #include "platform/engine/object.h"
 #include "platform/render/line_renderer.h"

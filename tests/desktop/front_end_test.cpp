@@ -1,9 +1,9 @@
 // The windowed loop on a virtual display: the game's screen follows the window's size, the loop
 // ends when the player closes the window, and frames are paced to the display.
-#include "platform/desktop/desktop_device_actions.h"
-#include "platform/desktop/front_end.h"
-#include "platform/desktop/screenshot.h"
-#include "platform/desktop/ui_drawer.h"
+#include "platform/desktop/window/desktop_device_actions.h"
+#include "platform/desktop/window/front_end.h"
+#include "platform/desktop/window/screenshot.h"
+#include "platform/desktop/ui_paint/drawer.h"
 #include "platform/device/log.h"
 #include "platform/store/store.h"
 #include "platform/engine/headless.h"

@@ -1,11 +1,11 @@
 // The renderer in a real GL context on a virtual display: every shader variant builds both as
 // GLSL 3.30 (desktop) and GLSL ES 3.00 (phones), and a small scene draws where the camera says.
-#include "platform/desktop/gl_window.h"
-#include "platform/desktop/scene_renderer.h"
-#include "platform/desktop/screenshot.h"
-#include "platform/desktop/ui_drawer.h"
-#include "platform/desktop/ui_fonts.h"
-#include "platform/desktop/ui_gl_renderer.h"
+#include "platform/desktop/window/gl_window.h"
+#include "platform/desktop/scene3d/scene_renderer.h"
+#include "platform/desktop/window/screenshot.h"
+#include "platform/desktop/ui_paint/drawer.h"
+#include "platform/desktop/ui_paint/fonts.h"
+#include "platform/desktop/ui_paint/gl_renderer.h"
 #include "platform/engine/headless.h"
 #include "platform/engine/object.h"
 #include "platform/physics/physics_world.h"
