@@ -1,5 +1,7 @@
 #include "scenes/build_list.h"
 
+#include "content/sounds.h"
+#include "platform/audio/clip_library.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/startup_scenes.h"
 
@@ -8,6 +10,7 @@
 namespace game {
 
 void install_build_list(platform::Engine& engine, std::shared_ptr<const GameplayContent> content) {
+  content::register_sounds(platform::ClipLibrary::shared());
   std::function<void(platform::Engine&)> gameplay;
   if (content) gameplay = [content](platform::Engine& e) { build_gameplay_scene(e, *content); };
   else gameplay = [](platform::Engine& e) { build_gameplay_scene(e); };

@@ -1,6 +1,7 @@
 #include "scenes/gameplay_scene.h"
 
 #include "platform/audio/audio_source.h"
+#include "content/sounds.h"
 #include "platform/audio/clip_library.h"
 #include "platform/engine/object.h"
 #include "platform/render/camera.h"
@@ -61,10 +62,10 @@ void build_effects(Engine& e) {
   Object& root = e.create_object("SoundManager");
   auto& fx = root.add_component<SoundManager>();
   fx.fxSource = audio::child_source(e, root, "fxSource", nullptr, false, true);
-  fx.gameOverFx = audio::clip(platform::clips::fail);
-  fx.gameCompleteFx = audio::clip(platform::clips::plink);
-  fx.wallhit = audio::clip(platform::clips::wallhit);
-  fx.shotFx = audio::clip(platform::clips::thock);
+  fx.gameOverFx = audio::clip(content::clips::fail);
+  fx.gameCompleteFx = audio::clip(content::clips::plink);
+  fx.wallhit = audio::clip(content::clips::wallhit);
+  fx.shotFx = audio::clip(content::clips::thock);
 }
 
 void build_camera_rig(Engine& e, const Vec3& spawn) {

@@ -1,6 +1,7 @@
 #include "scenes/main_menu_scene.h"
 
 #include "platform/audio/audio_source.h"
+#include "content/sounds.h"
 #include "platform/audio/clip_library.h"
 #include "platform/engine/object.h"
 #include "platform/ui/button.h"
@@ -96,8 +97,8 @@ void build_main_screen(MenuScene& scene, MenuManager& menu, const GameSettings& 
   menu.parrot = bird("parrot", "Parrot", {0.2f, 0.7f, 0.3f, 1});
   Object& voice = e.create_object("audioSourcenew", &header);
   menu.audioSourcenew = &voice.add_component<platform::AudioSource>();
-  for (std::string_view c : {platform::clips::pickup, platform::clips::click_start, platform::clips::plink,
-                             platform::clips::wallhit, platform::clips::click, platform::clips::thock})
+  for (std::string_view c : {content::clips::pickup, content::clips::click_start, content::clips::plink,
+                             content::clips::wallhit, content::clips::click, content::clips::thock})
     menu.audioClips.push_back(clip(c));
 }
 

@@ -1,6 +1,7 @@
 #include "scenes/persistent_objects.h"
 
 #include "platform/audio/audio_source.h"
+#include "content/sounds.h"
 #include "platform/audio/clip_library.h"
 #include "platform/engine/object.h"
 #include "platform/ui/text.h"
@@ -46,22 +47,22 @@ void build_music_manager(Engine& e) {
   // Under the screens' canvas: praise shown as the ball drops stays up behind the complete panel.
   Object& root = ui::canvas(e, "soundManager1", -1);
   auto& music = root.add_component<soundManager1>();
-  music.mainmenu = child_source(e, root, "mainmenu", clip(platform::clips::music_menu), true, false);
-  music.Gameplay = child_source(e, root, "Gameplay", clip(platform::clips::music_gameplay), true, false);
-  music.fail = child_source(e, root, "fail", clip(platform::clips::music_fail), false, false);
-  music.complete = child_source(e, root, "complete", clip(platform::clips::music_complete), false, false);
+  music.mainmenu = child_source(e, root, "mainmenu", clip(content::clips::music_menu), true, false);
+  music.Gameplay = child_source(e, root, "Gameplay", clip(content::clips::music_gameplay), true, false);
+  music.fail = child_source(e, root, "fail", clip(content::clips::music_fail), false, false);
+  music.complete = child_source(e, root, "complete", clip(content::clips::music_complete), false, false);
   music.mysound = child_source(e, root, "mysound", nullptr, false, true);
-  platform::AudioSource& click = child_source(e, root, "ballClicking", clip(platform::clips::click), false, false);
+  platform::AudioSource& click = child_source(e, root, "ballClicking", clip(content::clips::click), false, false);
   click.play_on_awake = true;
   music.ballClicking = &click.object();
-  music.buttonOkclick = clip(platform::clips::click);
-  music.buttonBackclick = clip(platform::clips::click_back);
-  music.buttonstartclick = clip(platform::clips::click_start);
-  music.powerclip = clip(platform::clips::pickup);
-  music.Gethealth = clip(platform::clips::pickup);
-  music.shield = clip(platform::clips::pickup);
-  music.playerfire = clip(platform::clips::thock);
-  music.enemyDeath = clip(platform::clips::wallhit);
+  music.buttonOkclick = clip(content::clips::click);
+  music.buttonBackclick = clip(content::clips::click_back);
+  music.buttonstartclick = clip(content::clips::click_start);
+  music.powerclip = clip(content::clips::pickup);
+  music.Gethealth = clip(content::clips::pickup);
+  music.shield = clip(content::clips::pickup);
+  music.playerfire = clip(content::clips::thock);
+  music.enemyDeath = clip(content::clips::wallhit);
   music.GoodJob = &message(e, root, "GoodJob", "Good job!", kGold, 0.62f);
   music.GoodJob1 = &message(e, root, "GoodJob1", "Great shot!", kGold, 0.62f);
   music.VeryClose = &message(e, root, "VeryClose", "So close!", {1, 1, 1, 1}, 0.76f);

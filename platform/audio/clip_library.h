@@ -1,8 +1,9 @@
 #pragma once
-// The game's sounds, synthesised in code so no audio files ship. Every clip is made the same way
-// on every run (noise comes from a seeded generator), so headless runs stay reproducible.
+// Clips by name. The game registers a maker for each of its sounds; a clip is made on its first
+// request and shared afterwards. The mixer's worker asks for clips too, hence the lock.
 #include "platform/audio/audio_clip.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -11,41 +12,25 @@
 
 namespace platform {
 
-namespace clips {
-// Effects (mono, end on silence).
-inline constexpr std::string_view thock = "thock";              // putter strikes the ball, ~80 ms
-inline constexpr std::string_view plink = "plink";              // ball drops into the cup, ~300 ms
-inline constexpr std::string_view click = "click";              // UI confirm, ~40 ms
-inline constexpr std::string_view click_back = "click_back";    // UI back, lower, ~45 ms
-inline constexpr std::string_view click_start = "click_start";  // two rising blips, ~120 ms
-inline constexpr std::string_view fail = "fail";                // falling tone, ~0.9 s
-inline constexpr std::string_view complete = "complete";        // ascending jingle, ~1.3 s
-inline constexpr std::string_view wallhit = "wallhit";          // knock on a wall, ~120 ms
-inline constexpr std::string_view pickup = "pickup";            // rising chirp, ~250 ms
-// Music loops (mono, seamless when repeated: the last sample runs straight into the first).
-inline constexpr std::string_view music_menu = "music_menu";          // 16 s, 120 bpm
-inline constexpr std::string_view music_gameplay = "music_gameplay";  // 13.7 s, 140 bpm
-inline constexpr std::string_view music_fail = "music_fail";          // 11.4 s, 84 bpm, minor
-inline constexpr std::string_view music_complete = "music_complete";  // 8 s, 120 bpm, bright
-}  // namespace clips
+using ClipMaker = std::function<ClipPtr()>;
 
 class ClipLibrary {
  public:
-  // The process-wide library; clips are made on first request and shared afterwards.
   static ClipLibrary& shared();
 
-  // Null, with an error logged, for a name the library does not know.
+  // A later maker for the same name replaces the earlier one (and its cached clip).
+  void add(std::string_view name, ClipMaker make);
+  // Null, with an error logged, for a name nobody registered.
   ClipPtr get(std::string_view name);
-  static const std::vector<std::string_view>& names();
-  static bool has(std::string_view name);
+  // In the order they were registered.
+  std::vector<std::string> names() const;
+  bool has(std::string_view name) const;
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> order_;
+  std::unordered_map<std::string, ClipMaker> makers_;
   std::unordered_map<std::string, ClipPtr> cache_;
 };
-
-// A fresh, uncached clip; null for an unknown name (nothing logged). Music loops render on first
-// access to their samples.
-ClipPtr synthesise_clip(std::string_view name);
 
 }  // namespace platform

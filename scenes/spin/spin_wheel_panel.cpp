@@ -1,6 +1,7 @@
 #include "scenes/spin/spin_wheel_panel.h"
 
 #include "platform/audio/audio_source.h"
+#include "content/sounds.h"
 #include "platform/audio/clip_library.h"
 #include "platform/engine/object.h"
 #include "platform/render/particle_system.h"
@@ -156,8 +157,8 @@ SpinWheelParts build_spin_wheel(Engine& e, Object& panel, std::vector<SpinItem> 
   wheel.itemsTextSize = 30;
   wheel.itemsIconPosition = 200;
   wheel.itemsIconSize = 26;
-  wheel.beepAudio = sound(e, panel, "beepAudio", platform::clips::click);
-  wheel.winAudio = sound(e, panel, "winAudio", platform::clips::complete);
+  wheel.beepAudio = sound(e, panel, "beepAudio", content::clips::click);
+  wheel.winAudio = sound(e, panel, "winAudio", content::clips::complete);
   auto& particles = e.create_object("happyParticle", &panel).add_component<platform::ParticleSystem>();
   particles.play_on_awake = false;
   particles.emission.looping = false;
@@ -186,7 +187,7 @@ SpinWheelParts build_spin_wheel(Engine& e, Object& panel, std::vector<SpinItem> 
   platform::Text& time = ui::text(e, panel, "timeText", "Collect Reward!!", Rect::at({0.5f, 0.5f}, kButtonAt + platform::Vec2{0, -120}, {400, 90}), 30);
   time.line_spacing = 1.1f;
   timer.timeText = &time;
-  timer.audioSource = &sound(e, panel, "audioSource", platform::clips::click_back);
+  timer.audioSource = &sound(e, panel, "audioSource", content::clips::click_back);
 
   ui::button(e, panel, "close", "X", Rect::at({1, 1}, {-60, -56}, {80, 72}), {"spintimer.CloseSpinner()"}, kGrey);
 

@@ -23,7 +23,7 @@ const platform::Button* button_with(Engine& e, const std::string& binding) {
 
 TEST(BuildList, HasTheFiveScenesInOrder) {
   platform::HeadlessRuntime rt;
-  game::install_build_list(rt.engine(), content());
+  game::install_build_list(rt.engine(), course_content());
   const char* names[] = {"first", "initilize", "splashscreen", "main menu", "gameplay"};
   ASSERT_EQ(rt.engine().build_list().size(), 5u);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(rt.engine().scene_index(names[i]), i);
@@ -109,7 +109,7 @@ TEST(GameplayScene, TheGameManagerIsNeverDoubled) {
 
 TEST(GameplayScene, AFreshRunMakesItsOwnGameManager) {
   platform::HeadlessRuntime rt;
-  game::install_build_list(rt.engine(), content());
+  game::install_build_list(rt.engine(), course_content());
   rt.engine().load_scene_now(game::kGameplaySceneIndex);
   rt.step();
   ASSERT_TRUE(game::GameManager::singleton);

@@ -1,5 +1,6 @@
 #include "tests/scripts/gameplay_fixture.h"
 
+#include "content/sounds.h"
 #include "platform/audio/clip_library.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST(BallControl, ReleaseStrikesOnTheNextPhysicsStepAndRestCountsTheShot) {
   EXPECT_TRUE(s.shown(ball.trail));
   EXPECT_FALSE(s.shown(s.ui().input));
   EXPECT_GT(ball.rgBody->velocity().z, 0.5f);
-  EXPECT_EQ(platform::AudioSystem::of(s.e).starts_of_clip(platform::clips::thock).size(), 1u);
+  EXPECT_EQ(platform::AudioSystem::of(s.e).starts_of_clip(content::clips::thock).size(), 1u);
 
   ASSERT_TRUE(done(s.wait_rest()));
   EXPECT_EQ(s.lm().shotCount, shots_of(kLevel) - 1);

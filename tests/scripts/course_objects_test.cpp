@@ -1,5 +1,7 @@
 #include "tests/scripts/gameplay_fixture.h"
 
+#include "content/sounds.h"
+
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "scripts/play/CloseMsg.h"
@@ -27,7 +29,7 @@ CourseExtras short_fairway(std::function<void(Engine&, Object&, int)> add = {}) 
 }
 
 TEST(OutOfBounds, TheBallComesBackToWhereItWasStruckAndTheShotCounts) {
-  Session s(content(short_fairway()));
+  Session s(course_content(short_fairway()));
   s.play(kLevel);
   ASSERT_TRUE(done(s.wait_settled()));
   const Vec3 struck = s.ball().transform().position();
@@ -45,7 +47,7 @@ TEST(OutOfBounds, TheBallComesBackToWhereItWasStruckAndTheShotCounts) {
 
 TEST(OutOfBounds, ACheckpointPassedOnTheWayIsWhereTheBallComesBack) {
   const Vec3 checkpoint{0, 0.3f, -0.5f};
-  Session s(content(short_fairway([&](Engine& e, Object& root, int) {
+  Session s(course_content(short_fairway([&](Engine& e, Object& root, int) {
     box(e, &root, "checkpoint", checkpoint, {12, 0.6f, 0.1f}, true).set_tag("position");
   })));
   s.play(kLevel);
@@ -103,7 +105,7 @@ CourseExtras timed(float seconds) {
 }
 
 TEST(TimerScript, RunningOutFailsTheLevelOnceAndStops) {
-  Session s(content(timed(1.5f)));
+  Session s(course_content(timed(1.5f)));
   s.play(kLevel);
   auto* timer = s.e.find_object_of_type<game::TimerScript>();
   ASSERT_TRUE(timer);
@@ -121,7 +123,7 @@ TEST(TimerScript, RunningOutFailsTheLevelOnceAndStops) {
 }
 
 TEST(TimerScript, RunningOutAfterCompletionStillReportsTheFailure) {
-  Session s(content(timed(1)));
+  Session s(course_content(timed(1)));
   s.play(kLevel);
   s.ui().endcutscene();
   ASSERT_TRUE(done(s.wait(1.5)));
@@ -158,14 +160,14 @@ TEST(Hole, TheBallDropsInStopsAndStartsTheEndSequence) {
   EXPECT_FALSE(s.shown(s.ball().canvas));
   EXPECT_FALSE(ball_collider(s).enabled());
   EXPECT_TRUE(s.shown(game::soundManager1::instance->complete));
-  EXPECT_EQ(platform::AudioSystem::of(s.e).starts_of_clip(platform::clips::plink).size(), 1u);
+  EXPECT_EQ(platform::AudioSystem::of(s.e).starts_of_clip(content::clips::plink).size(), 1u);
   ASSERT_TRUE(done(s.wait_rest()));
   EXPECT_LT(platform::distance(s.ball().transform().position(), kHole), 1e-3f);
   EXPECT_EQ(s.lm().shotCount, shots_of(kLevel) - 1);
 }
 
 TEST(Destroyer, EnteringItFailsTheLevel) {
-  Session s(content(short_fairway([](Engine& e, Object& root, int) {
+  Session s(course_content(short_fairway([](Engine& e, Object& root, int) {
     box(e, &root, "Destroyer", {0, 0.2f, -0.6f}, {12, 0.4f, 0.2f}, true);
   })));
   s.play(kLevel);
@@ -176,7 +178,7 @@ TEST(Destroyer, EnteringItFailsTheLevel) {
 }
 
 TEST(CloseMsg, AMessageHidesAtTheFirstScheduledMomentAfterTwoEntries) {
-  Session s(content({[](Engine& e, Object& root, int) {
+  Session s(course_content({[](Engine& e, Object& root, int) {
     box(e, &root, "near miss", {0, 0, 6}, {2, 1, 2}, true).add_component<game::CloseMsg>();
   }}));
   s.play(kLevel);
@@ -225,7 +227,7 @@ CourseExtras with_opening() {
 }
 
 TEST(OpeningCutscene, ShowsUntilConfirmedOnce) {
-  Session s(content(with_opening()));
+  Session s(course_content(with_opening()));
   s.play(kLevel);
   game::stop& holder = *game::stop::instance;
   EXPECT_TRUE(s.shown(holder.cutscene));

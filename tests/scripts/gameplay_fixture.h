@@ -139,7 +139,7 @@ inline platform::Template ball(float max_force = kMaxForce) {
 inline int shots_of(int level) { return 3 + level % 3; }
 inline int reward_of(int level) { return 100 + 10 * level; }
 
-inline std::shared_ptr<game::GameplayContent> content(CourseExtras extras = {}, int levels = 20) {
+inline std::shared_ptr<game::GameplayContent> course_content(CourseExtras extras = {}, int levels = 20) {
   auto c = std::make_shared<game::GameplayContent>();
   for (int i = 0; i < levels; ++i) c->levelDatas.push_back({shots_of(i), reward_of(i), course(i, extras), {}});
   c->Players = {ball()};
@@ -151,7 +151,7 @@ inline std::shared_ptr<game::GameplayContent> content(CourseExtras extras = {}, 
 // only these tests need on top of the session's own taps, shots and waits.
 class Session : public test_support::GameSession {
  public:
-  explicit Session(std::shared_ptr<const game::GameplayContent> c = content())
+  explicit Session(std::shared_ptr<const game::GameplayContent> c = course_content())
       : GameSession(with_content(std::move(c))) {
     platform::log::set_console_enabled(false);
   }

@@ -152,7 +152,7 @@ TEST(LevelFlow, SpawnFillsTheTextsFromTheRecordAndTheIndex) {
 }
 
 TEST(LevelFlow, ABallTemplateWithoutPositiveMaxForceIsRefused) {
-  auto c = content();
+  auto c = course_content();
   c->Players = {ball(0)};
   Session s(c);
   s.play(1);

@@ -16,7 +16,7 @@ struct Overlay {
   platform::Image& bar = e.create_object("loadingBar", &panel).add_component<platform::Image>();
 
   Overlay() {
-    game::install_build_list(e, content());
+    game::install_build_list(e, course_content());
     e.keep_across_loads(panel);
     panel.set_active(false);
     loading.loadingBar = &bar;

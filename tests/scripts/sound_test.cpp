@@ -1,5 +1,6 @@
 #include "tests/scripts/gameplay_fixture.h"
 
+#include "content/sounds.h"
 #include "platform/audio/clip_library.h"
 #include "scripts/sound/SoundManager.h"
 #include "scripts/sound/soundManager1.h"
@@ -68,9 +69,9 @@ TEST(Effects, ShotsInQuickSuccessionOverlap) {
   fx.PlayFx(game::FxTypes::SHOTFX);
   auto& audio = platform::AudioSystem::of(s.e);
   EXPECT_EQ(audio.voices_of(*fx.fxSource).size(), 2u);
-  for (const auto& [type, clip] : {std::pair{game::FxTypes::GAMEOVERFX, platform::clips::fail},
-                                   std::pair{game::FxTypes::GAMECOMPLETEFX, platform::clips::plink},
-                                   std::pair{game::FxTypes::wallhit, platform::clips::wallhit}}) {
+  for (const auto& [type, clip] : {std::pair{game::FxTypes::GAMEOVERFX, content::clips::fail},
+                                   std::pair{game::FxTypes::GAMECOMPLETEFX, content::clips::plink},
+                                   std::pair{game::FxTypes::wallhit, content::clips::wallhit}}) {
     fx.PlayFx(type);
     EXPECT_EQ(audio.starts_of_clip(clip).size(), 1u) << clip;
   }
@@ -81,7 +82,7 @@ TEST(ButtonSounds, APressWhileTheClickStillShowsRestartsIt) {
   s.play(1);
   game::soundManager1& music = *game::soundManager1::instance;
   auto& audio = platform::AudioSystem::of(s.e);
-  const auto clicks = [&] { return audio.starts_of_clip(platform::clips::click).size(); };
+  const auto clicks = [&] { return audio.starts_of_clip(content::clips::click).size(); };
   ASSERT_TRUE(done(s.click("UIManager.pasuebtn")));
   EXPECT_EQ(clicks(), 1u);
   EXPECT_TRUE(music.ballClicking->active_self());
@@ -89,8 +90,8 @@ TEST(ButtonSounds, APressWhileTheClickStillShowsRestartsIt) {
   EXPECT_EQ(clicks(), 2u);
   music.BackButtons();
   music.PlayerfireSound();
-  EXPECT_EQ(audio.starts_of_clip(platform::clips::click_back).size(), 1u);
-  const auto fire = audio.starts_of_clip(platform::clips::thock);
+  EXPECT_EQ(audio.starts_of_clip(content::clips::click_back).size(), 1u);
+  const auto fire = audio.starts_of_clip(content::clips::thock);
   ASSERT_EQ(fire.size(), 1u);
   EXPECT_FLOAT_EQ(fire[0].effective_volume(), 0.9f);
 }

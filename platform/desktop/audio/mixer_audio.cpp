@@ -60,7 +60,7 @@ struct MixerState {
   bool stopping = false;
   bool busy = false;
   std::deque<ClipPtr> queue;                 // asked for by a voice: first
-  std::deque<std::string_view> warm;         // the clip library's names, made ahead
+  std::deque<std::string> warm;              // the clip library's names, made ahead
   std::unordered_map<const AudioClip*, Entry> chunks;
   std::unordered_map<VoiceId, Pending> pending;
   std::unordered_map<VoiceId, Playing> playing;
@@ -107,7 +107,7 @@ struct MixerState {
         clip = std::move(queue.front());
         queue.pop_front();
       } else {
-        const std::string_view name = warm.front();
+        const std::string name = warm.front();
         warm.pop_front();
         busy = true;  // not idle while the clip is fetched unlocked
         lock.unlock();
@@ -336,8 +336,9 @@ void MixerAudio::install(Engine& engine) {
   AudioSystem::of(engine).set_backend(std::make_unique<MixerBackend>(state_));
   engine.add_system<MixerPump>(state_);
   {
+    const auto names = ClipLibrary::shared().names();
     std::lock_guard lock(state_->mutex);
-    state_->warm.assign(ClipLibrary::names().begin(), ClipLibrary::names().end());
+    state_->warm.assign(names.begin(), names.end());
   }
   state_->start_worker();
   state_->work.notify_all();

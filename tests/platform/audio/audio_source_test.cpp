@@ -46,14 +46,14 @@ class AudioSourceTest : public testing::Test {
 
 TEST_F(AudioSourceTest, OverlappingOneShotsAreBothHeardAndRecorded) {
   auto& fx = make_source("fxSource");
-  const ClipPtr shot = ClipLibrary::shared().get(clips::thock);
+  const ClipPtr shot = std::make_shared<const AudioClip>("thock", 1, std::vector<float>(AudioClip::kSampleRate * 8 / 100, 0.5f));
   ASSERT_TRUE(shot);
   const double t0 = e.time().unscaled_time();
   fx.play_one_shot(shot);
   rt.step(3);  // 0.05 s later, while the first still rings (it lasts 0.08 s)
   fx.play_one_shot(shot);
 
-  const auto shots = AudioSystem::of(e).starts_of_clip(clips::thock);
+  const auto shots = AudioSystem::of(e).starts_of_clip("thock");
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_DOUBLE_EQ(shots[0].real_time, t0);
   EXPECT_NEAR(shots[1].real_time - shots[0].real_time, 0.05, 1e-9);

@@ -33,6 +33,12 @@ struct Mixer : testing::Test {
   AudioSource* source = nullptr;
 
   void SetUp() override {
+    // What the library holds is the game's business; these two stand for its effects and music.
+    ClipLibrary::shared().add("test_effect", [] { return tone("test_effect", 0.2); });
+    ClipLibrary::shared().add("test_music", [] {
+      return std::make_shared<const AudioClip>("test_music", 1, std::size_t{20 * AudioClip::kSampleRate},
+                                               [] { return std::vector<float>(20 * AudioClip::kSampleRate, 0.1f); });
+    });
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(mixer.open()) << SDL_GetError();
     mixer.attach(e);
@@ -133,7 +139,7 @@ TEST_F(Mixer, ALongClipRendersOffTheMainThreadAndStartsWhenReady) {
 TEST_F(Mixer, TheLibrarysShortSoundsArePreparedAheadAndMusicOnlyWhilePlayed) {
   ASSERT_TRUE(mixer.wait_prepared(60));
   std::size_t short_ones = 0;
-  for (std::string_view name : ClipLibrary::names()) {
+  for (const std::string& name : ClipLibrary::shared().names()) {
     const ClipPtr clip = ClipLibrary::shared().get(name);
     ASSERT_TRUE(clip);
     const bool is_short = clip->length() <= kMakeAtOnceSeconds;
@@ -142,7 +148,7 @@ TEST_F(Mixer, TheLibrarysShortSoundsArePreparedAheadAndMusicOnlyWhilePlayed) {
   }
   EXPECT_EQ(mixer.chunk_count(), short_ones);
 
-  const ClipPtr music = ClipLibrary::shared().get(clips::music_menu);
+  const ClipPtr music = ClipLibrary::shared().get("test_music");
   source->clip = music;
   source->loop = true;
   source->play();

@@ -1,3 +1,4 @@
+#include "content/sounds.h"
 #include "platform/audio/clip_library.h"
 #include "platform/device/log.h"
 
@@ -8,8 +9,16 @@
 #include <string>
 
 using namespace platform;
+using namespace content;
 
 namespace {
+
+ClipLibrary& sounds() {
+  static ClipLibrary library;
+  static const bool registered = (register_sounds(library), true);
+  (void)registered;
+  return library;
+}
 
 // Rough pitch from the zero-crossing rate over part of a clip, in Hz.
 double crossing_hz(const AudioClip& c, double from_s, double to_s) {
@@ -44,10 +53,10 @@ const Expect kClips[] = {
 };
 
 TEST(ClipLibrary, EveryClipIsAudibleInRangeAndTheRightLength) {
-  ASSERT_EQ(ClipLibrary::names().size(), std::size(kClips));
+  ASSERT_EQ(sound_names().size(), std::size(kClips));
   for (const Expect& x : kClips) {
     SCOPED_TRACE(std::string(x.name));
-    const ClipPtr c = ClipLibrary::shared().get(x.name);
+    const ClipPtr c = sounds().get(x.name);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->name(), x.name);
     EXPECT_EQ(c->sample_rate(), 44100);
@@ -69,7 +78,7 @@ TEST(ClipLibrary, MusicLoopsJoinWithoutAJump) {
   for (const Expect& x : kClips) {
     if (!x.music) continue;
     SCOPED_TRACE(std::string(x.name));
-    const ClipPtr c = ClipLibrary::shared().get(x.name);
+    const ClipPtr c = sounds().get(x.name);
     ASSERT_TRUE(c);
     const std::size_t n = c->frames();
     float steepest = 0;
@@ -91,7 +100,7 @@ TEST(ClipLibrary, MusicLoopsJoinWithoutAJump) {
 }
 
 TEST(ClipLibrary, EffectsSoundLikeTheirNames) {
-  auto clip = [](std::string_view n) { return ClipLibrary::shared().get(n); };
+  auto clip = [](std::string_view n) { return sounds().get(n); };
   // a low thump for the putter, a bright ring for the cup, a knock lower still for a wall
   EXPECT_LT(crossing_hz(*clip(clips::thock), 0.005, 0.05), 450);
   EXPECT_GT(crossing_hz(*clip(clips::plink), 0.01, 0.2), 1000);
@@ -113,9 +122,12 @@ TEST(ClipLibrary, SynthesisIsReproducibleAndShared) {
     EXPECT_NE(a, b);
     EXPECT_EQ(a->samples(), b->samples()) << n;
   }
-  EXPECT_EQ(ClipLibrary::shared().get(clips::plink), ClipLibrary::shared().get(clips::plink));
-  EXPECT_TRUE(ClipLibrary::has(clips::music_menu));
-  EXPECT_FALSE(ClipLibrary::has("music_Menu"));
+  ClipLibrary library;
+  register_sounds(library);
+  EXPECT_EQ(library.get(clips::plink), library.get(clips::plink));
+  EXPECT_TRUE(library.has(clips::music_menu));
+  EXPECT_FALSE(library.has("music_Menu"));
+  EXPECT_EQ(library.get("music_Menu"), nullptr);
 }
 
 TEST(ClipLibrary, MusicKnowsItsLengthBeforeItIsRendered) {
@@ -134,7 +146,7 @@ TEST(ClipLibrary, MusicKnowsItsLengthBeforeItIsRendered) {
 
 TEST(ClipLibrary, UnknownNameIsNullAndLogged) {
   log::clear_captured();
-  EXPECT_EQ(ClipLibrary::shared().get("kazoo"), nullptr);
+  EXPECT_EQ(sounds().get("kazoo"), nullptr);
   EXPECT_EQ(synthesise_clip("kazoo"), nullptr);
   EXPECT_EQ(log::count_containing("No audio clip named \"kazoo\"", log::Level::error), 1u);
 }
