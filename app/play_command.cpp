@@ -9,6 +9,7 @@
 // Exit codes: 0 fine, 1 a scenario expectation or command failed (or the image could not be
 // written), 2 the game could not start, 3 no display to open a window on.
 #include "app/commands.h"
+#include "content/look.h"
 #include "platform/desktop/window/bare_window.h"
 #include "platform/desktop/window/desktop_device_actions.h"
 #include "platform/desktop/window/front_end.h"
@@ -341,6 +342,7 @@ int run_play(const Options& options, const PlayArgs& args) {
   // A scenario's walk through the menus would wait for ever behind an ad nobody closes.
   fe_options.ads_wait_for_close = args.scenario.empty();
   fe_options.paced = !scripted;
+  content::apply_look(fe_options);
   desk::FrontEnd front_end(session->engine());
   std::string why;
   if (!front_end.open(fe_options, &why)) {

@@ -1,7 +1,7 @@
 #include "platform/desktop/scene3d/scene_renderer.h"
 
 #include "platform/desktop/window/gl_program.h"
-#include "platform/desktop/scene3d/procedural_textures.h"
+#include "platform/desktop/scene3d/surface_texture.h"
 #include "platform/desktop/scene3d/scene_shaders.h"
 #include "platform/device/log.h"
 #include "platform/engine/object.h"
@@ -28,17 +28,17 @@ namespace {
 
 // Mip levels are halved on the CPU: glGenerateMipmap would have a software driver build and run
 // a blit shader for it, which costs far more at start-up than these few small images.
-GLuint upload_texture(const Image& img) {
+GLuint upload_texture(const SurfaceTexture& img) {
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  Image level = img;
+  SurfaceTexture level = img;
   for (GLint mip = 0;; ++mip) {
     glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  level.rgba.data());
     if (level.width == 1 && level.height == 1) break;
-    Image half;
+    SurfaceTexture half;
     half.width = std::max(1, level.width / 2);
     half.height = std::max(1, level.height / 2);
     half.rgba.resize(static_cast<std::size_t>(4 * half.width * half.height));
@@ -104,6 +104,17 @@ Quality quality_from_setting(int value) {
 // GL objects go with their context; shutdown() frees them while it is still current.
 SceneRenderer::~SceneRenderer() = default;
 
+void SceneRenderer::set_surface_noise(const SurfaceTexture& texture) {
+  if (texture.width <= 0 || texture.height <= 0 ||
+      texture.rgba.size() != static_cast<std::size_t>(4 * texture.width * texture.height)) {
+    log::error("renderer: a surface texture of {}x{} with {} bytes is not an RGBA image; kept the old one",
+               texture.width, texture.height, texture.rgba.size());
+    return;
+  }
+  if (noise_texture_) glDeleteTextures(1, &noise_texture_);
+  noise_texture_ = upload_texture(texture);
+}
+
 bool SceneRenderer::init(std::string* error) {
   const GlApi api = current_api();
   sky_program_ = build_program("sky", shaders::kSkyVertex, shaders::kSkyFragment, api, error);
@@ -133,7 +144,8 @@ bool SceneRenderer::init(std::string* error) {
   glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, shape)));
   glBindVertexArray(0);
 
-  noise_texture_ = upload_texture(noise_texture());
+  // Neutral until the game hands its own: mid grey leaves a colour as it is.
+  set_surface_noise(SurfaceTexture{1, 1, {128, 128, 128, 255}});
   max_samples_ = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &max_samples_);
   max_samples_ = std::max(1, max_samples_);

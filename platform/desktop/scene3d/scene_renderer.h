@@ -5,6 +5,7 @@
 // moving balls, then the see-through things: translucent meshes back to front, trails, line
 // renderers and particles. Needs a current GL 3.3 core or ES 3.0 context.
 #include "platform/desktop/scene3d/sprite_geometry.h"
+#include "platform/desktop/scene3d/surface_texture.h"
 #include "platform/engine/engine.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -72,6 +73,8 @@ class SceneRenderer {
 
   // Compiles the shaders and makes the textures; false with the reason in *error.
   bool init(std::string* error);
+  // The grey noise plain surfaces are multiplied by (around 128, tiling); after init.
+  void set_surface_noise(const SurfaceTexture& texture);
   // Frees what init made; the context must still be current.
   void shutdown();
   bool ready() const { return sky_program_ != 0; }

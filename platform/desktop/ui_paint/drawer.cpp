@@ -85,6 +85,10 @@ void UiDrawer::set_texture_lookup(std::function<ImTextureID(const RenderTexture&
   if (painter_) painter_->texture_for = std::move(lookup);
 }
 
+void UiDrawer::set_sprite_art(SpriteArtPainter art) {
+  if (painter_) painter_->sprite_art = std::move(art);
+}
+
 void UiDrawer::draw(Engine& engine, int width, int height, const ScreenNotice* notice) {
   if (!context_ || width <= 0 || height <= 0) return;
   ImGui::SetCurrentContext(context_);

@@ -56,6 +56,7 @@ class UiDrawer {
 
   // Hands raw images the textures the renderer draws render textures into.
   void set_texture_lookup(std::function<ImTextureID(const RenderTexture&)> lookup);
+  void set_sprite_art(SpriteArtPainter art);
 
  private:
   ImGuiContext* context_ = nullptr;

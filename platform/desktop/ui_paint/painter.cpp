@@ -7,7 +7,6 @@
 #include "platform/desktop/ui_paint/scrollbar_painter.h"
 #include "platform/desktop/ui_paint/shine_painter.h"
 #include "platform/desktop/ui_paint/slider_painter.h"
-#include "platform/desktop/ui_paint/sprite_art_painter.h"
 #include "platform/desktop/ui_paint/text_painter.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
@@ -66,9 +65,7 @@ void UiPainter::paint(const Engine& engine, ImDrawList& list, const Vec2& displa
 
     // back to front: the shine passes over the element's face but under its label
     if (image) {
-      if (const auto art = sprite_art(image->sprite))
-        paint_sprite_art(list, a, *image, *art, min, max, look, fonts_);
-      else
+      if (!sprite_art || !sprite_art(list, a, *image, min, max, look, fonts_))
         paint_image(list, a, *image, shape, min, max, look);
     }
     if (const RawImage* raw = live<RawImage>(o))

@@ -61,13 +61,16 @@ bool FrontEnd::open(const FrontEndOptions& options, std::string* error) {
     window_.close();
     return false;
   }
+  if (options.surface_noise) renderer_.set_surface_noise(*options.surface_noise);
   ui_ = std::make_unique<UiDrawer>();
   ui_ready_ = ui_->init(window_.window(), window_.context(), options.font.string(), window_.api());
   if (!ui_ready_) log::error("desktop: the UI drawer did not start; the game's screens will not show");
-  else
+  else {
     ui_->set_texture_lookup([this](const RenderTexture& t) {
       return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(renderer_.texture_of(t)));
     });
+    ui_->set_sprite_art(options.sprite_art);
+  }
   if (options.audio) {
     // Opening the device can take longer than drawing the first frame: the mixer's worker does it.
     audio_ = std::make_unique<MixerAudio>();

@@ -13,6 +13,7 @@
 #include "platform/desktop/window/frame_stats.h"
 #include "platform/desktop/window/gl_window.h"
 #include "platform/desktop/scene3d/scene_renderer.h"
+#include "platform/desktop/ui_paint/painter.h"
 #include "platform/desktop/ui_paint/screen_notice.h"
 #include "platform/engine/engine.h"
 
@@ -38,6 +39,10 @@ struct FrontEndOptions {
   bool ads_wait_for_close = true;
   // Hold to the display's refresh rate; off: as fast as frames can be drawn (scripted runs).
   bool paced = true;
+  // The game's pictures drawn in code (content/), and the grey noise its plain surfaces are
+  // multiplied by; without them images are plain and surfaces flat.
+  SpriteArtPainter sprite_art;
+  std::optional<SurfaceTexture> surface_noise;
 };
 
 class FrameDriver {

@@ -3,7 +3,6 @@
 #include "platform/desktop/ui_paint/drawer.h"
 #include "platform/desktop/ui_paint/fonts.h"
 #include "platform/desktop/ui_paint/painter.h"
-#include "platform/desktop/ui_paint/sprite_art_painter.h"
 #include "platform/device/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_texture.h"
@@ -13,7 +12,7 @@
 #include "platform/ui/raw_image.h"
 #include "platform/ui/shine_effect.h"
 #include "platform/ui/text.h"
-#include "tests/platform/desktop/ui_paint/ui_fixture_desktop.h"
+#include "tests/platform/desktop/ui_paint/painting_fixture.h"
 
 #include <imgui.h>
 
@@ -23,118 +22,6 @@
 using namespace desktop_test;
 using namespace platform::desktop;
 
-namespace {
-
-ImU32 u32(const Color& c) {
-  auto b = [](float v) { return static_cast<ImU32>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-  return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
-}
-
-float cross(const ImVec2& a, const ImVec2& b, const ImVec2& p) {
-  return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-}
-
-struct Painted {
-  std::vector<ImDrawVert> vertices;
-  struct Triangle {
-    ImDrawVert v[3];
-  };
-  std::vector<Triangle> triangles;
-  std::vector<ImTextureID> textures;
-
-  // Inside a triangle all of whose corners have this colour (anti-aliased fringes fade out, so
-  // they never count).
-  bool covers(float x, float y, ImU32 col) const {
-    const ImVec2 p{x, y};
-    for (const Triangle& t : triangles) {
-      if (t.v[0].col != col || t.v[1].col != col || t.v[2].col != col) continue;
-      const float c0 = cross(t.v[0].pos, t.v[1].pos, p);
-      const float c1 = cross(t.v[1].pos, t.v[2].pos, p);
-      const float c2 = cross(t.v[2].pos, t.v[0].pos, p);
-      if ((c0 >= 0 && c1 >= 0 && c2 >= 0) || (c0 <= 0 && c1 <= 0 && c2 <= 0)) return true;
-    }
-    return false;
-  }
-  std::size_t count(ImU32 col) const {
-    std::size_t n = 0;
-    for (const ImDrawVert& v : vertices) n += v.col == col;
-    return n;
-  }
-  // The bounding box of vertices with this colour: min x, min y, max x, max y.
-  ImVec4 bounds(ImU32 col) const {
-    ImVec4 b{1e9f, 1e9f, -1e9f, -1e9f};
-    for (const ImDrawVert& v : vertices)
-      if (v.col == col) b = {std::min(b.x, v.pos.x), std::min(b.y, v.pos.y), std::max(b.z, v.pos.x), std::max(b.w, v.pos.y)};
-    return b;
-  }
-  bool any_colour(const std::function<bool(ImU32)>& pred) const {
-    for (const ImDrawVert& v : vertices)
-      if (pred(v.col)) return true;
-    return false;
-  }
-};
-
-class Painting : public DesktopUiFixture {
- public:
-  static void SetUpTestSuite() {
-    if (!std::ifstream(kUiFontPath).good()) return;
-    context_ = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    std::string error;
-    fonts_ = add_ui_fonts(*io.Fonts, kUiFontPath, bold_font_beside(kUiFontPath), &error);
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-  }
-  static void TearDownTestSuite() {
-    if (context_) ImGui::DestroyContext(context_);
-    context_ = nullptr;
-  }
-
-  void SetUp() override {
-    DesktopUiFixture::SetUp();
-    if (!context_) GTEST_SKIP() << "the UI font " << kUiFontPath << " is not installed (fonts-dejavu-core)";
-    ASSERT_FALSE(fonts_.regular.empty());
-    ui = &canvas("Canvas");
-  }
-
-  Painted paint(double real_time = 0, Vec2 display = {1280, 720}, const UiPainter* with = nullptr) {
-    ImGui::SetCurrentContext(context_);
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = {display.x, display.y};
-    io.DeltaTime = 1.0f / 60;
-    ImGui::NewFrame();
-    ImDrawList& list = *ImGui::GetForegroundDrawList();
-    UiPainter painter(fonts_);
-    (with ? *with : painter).paint(e, list, display, real_time);
-    Painted out;
-    out.vertices.assign(list.VtxBuffer.begin(), list.VtxBuffer.end());
-    for (const ImDrawCmd& cmd : list.CmdBuffer) {
-      out.textures.push_back(cmd.TextureId);
-      for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
-        Painted::Triangle t;
-        for (int k = 0; k < 3; ++k) t.v[k] = list.VtxBuffer[static_cast<int>(cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i) + k])];
-        out.triangles.push_back(t);
-      }
-    }
-    ImGui::EndFrame();
-    return out;
-  }
-
-  Image& image(const char* name, Object& parent, Vec2 pos, Vec2 size, Color c, Vec2 anchor = Vec2(0.5f),
-               Vec2 pivot = Vec2(0.5f)) {
-    auto& img = node(name, parent, pos, size, anchor, pivot).add_component<Image>();
-    img.color = c;
-    return img;
-  }
-
-  static inline ImGuiContext* context_ = nullptr;
-  static inline UiFonts fonts_;
-  Object* ui = nullptr;
-};
-
-}  // namespace
 
 TEST_F(Painting, ScreenPointsFromTheBottomLeftLandFlipped) {
   // 200 x 100 in the bottom-left corner of the screen
@@ -500,61 +387,25 @@ TEST(UiFont, AMissingFontIsReportedWithItsPathAndPackage) {
   EXPECT_EQ(bold_font_beside("/a/DejaVuSans.ttf"), "/a/DejaVuSans-Bold.ttf");
 }
 
-TEST(SpriteArt, NamesOfTheDrawnFamiliesCarryTheirIndex) {
-  using ui_paint::ArtFamily;
-  const struct {
-    const char* name;
-    std::optional<ArtFamily> family;
-    int index;
-  } cases[] = {{"avatar_0", ArtFamily::avatar, 0},  {"avatar_12", ArtFamily::avatar, 12},
-               {"flag_9", ArtFamily::flag, 9},      {"greeting_3", ArtFamily::greeting, 3},
-               {"prize_coins", ArtFamily::prize_coins, 0}, {"tick", ArtFamily::tick, 0},
-               {"avatar_", std::nullopt, 0},        {"flag_-1", std::nullopt, 0},
-               {"flag_2b", std::nullopt, 0},        {"flagpole", std::nullopt, 0},
-               {"knob", std::nullopt, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto art = ui_paint::sprite_art(c.name);
-    ASSERT_EQ(art.has_value(), c.family.has_value());
-    if (!art) continue;
-    EXPECT_EQ(art->family, *c.family);
-    EXPECT_EQ(art->index, c.index);
-  }
-}
-
-TEST_F(Painting, NamedSpritesAreDrawnAsTheirPicturesNotAsPlainRectangles) {
+TEST_F(Painting, AnImageWhoseSpriteTheGameDrawsIsLeftToItsPainter) {
   const Color grey{0.5f, 0.5f, 0.5f, 1};
-  auto rgb = [](int hex) { return IM_COL32((hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff, 255); };
-  // 300 x 200 in the middle of the screen: x 490..790, y 260..460 from the top
-  Image& flag = image("flag", *ui, {0, 0}, {300, 200}, Color{1, 1, 1, 1});
-  flag.sprite = "flag_0";
+  const ImU32 green = IM_COL32(0, 255, 0, 255);
+  Image& img = image("art", *ui, {0, 0}, {300, 200}, grey);
+  std::vector<std::string> asked;
+  sprite_art = [&](ImDrawList& list, const Affine2&, const Image& i, const Vec2&, const Vec2&,
+                   const ui_paint::Look&, const UiFonts&) {
+    asked.push_back(i.sprite);
+    if (i.sprite != "drawn") return false;
+    list.AddRectFilled({600, 300}, {680, 420}, green);
+    return true;
+  };
+  img.sprite = "drawn";
   Painted p = paint();
-  EXPECT_TRUE(p.covers(530, 360, rgb(0x0055a4)));  // a blue, a white and a red third
-  EXPECT_TRUE(p.covers(640, 360, rgb(0xffffff)));
-  EXPECT_TRUE(p.covers(750, 360, rgb(0xef4135)));
+  EXPECT_TRUE(p.covers(640, 360, green));
+  EXPECT_FALSE(p.covers(520, 360, u32(grey))) << "the plain image is not painted under the art";
 
-  flag.sprite = "flag_5";  // a cross on blue
+  img.sprite = "plain";
   p = paint();
-  EXPECT_TRUE(p.covers(520, 420, rgb(0x006aa7)));
-  EXPECT_TRUE(p.covers(700, 360, rgb(0xfecc00)));
-
-  // Two faces differ; an unknown name is the plain image again.
-  flag.sprite = "avatar_0";
-  const Painted first = paint();
-  flag.sprite = "avatar_1";
-  const Painted second = paint();
-  EXPECT_TRUE(first.covers(640, 360 + 95, rgb(0x3d7bd9)) || first.covers(640 - 140, 360, rgb(0x3d7bd9)));
-  EXPECT_EQ(second.count(rgb(0x3d7bd9)), 0u);
-  EXPECT_GT(second.count(rgb(0xd94f4f)), 0u);
-
-  flag.sprite = "banner";
-  flag.color = grey;
-  EXPECT_TRUE(paint().covers(640, 360, u32(grey)));
-
-  // A greeting is a bubble with its word: text vertices in white over the bubble's colour.
-  flag.color = Color{1, 1, 1, 1};
-  flag.sprite = "greeting_2";
-  p = paint();
-  EXPECT_GT(p.count(rgb(0x000000)), 0u);
-  EXPECT_GT(p.count(rgb(0xffffff)), 0u);
+  EXPECT_TRUE(p.covers(640, 360, u32(grey)));
+  EXPECT_EQ(asked, (std::vector<std::string>{"drawn", "plain"}));
 }

@@ -13,7 +13,15 @@ namespace platform {
 class Image;
 }
 
-namespace platform::desktop::ui_paint {
+namespace content {
+using platform::Image;
+}
+
+namespace content {
+
+using namespace platform::desktop;
+using namespace platform::desktop::ui_paint;
+using platform::Vec2;
 
 enum class ArtFamily { avatar, flag, greeting, prize_coins, prize_chips, prize_balls, tick };
 
@@ -33,4 +41,8 @@ inline constexpr int kFlagLooks = 10;
 void paint_sprite_art(ImDrawList& list, const Affine2& a, const Image& img, const SpriteArt& art, const Vec2& min,
                       const Vec2& max, const Look& look, const UiFonts& fonts);
 
-}  // namespace platform::desktop::ui_paint
+// The front end's hook: draws the picture when the image's sprite names one, false otherwise.
+bool paint_named_sprite(ImDrawList& list, const Affine2& a, const Image& img, const Vec2& min, const Vec2& max,
+                        const Look& look, const UiFonts& fonts);
+
+}  // namespace content

@@ -1,9 +1,9 @@
-#include "platform/desktop/scene3d/procedural_textures.h"
+#include "content/textures.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace platform::desktop {
+namespace content {
 
 namespace {
 
@@ -19,8 +19,8 @@ float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffffu) / static_
 
 }  // namespace
 
-Image noise_texture(int size) {
-  Image img;
+SurfaceTexture noise_texture(int size) {
+  SurfaceTexture img;
   if (size <= 0) return img;
   img.width = img.height = size;
   img.rgba.assign(static_cast<std::size_t>(4 * size * size), 255);
@@ -56,4 +56,4 @@ Image noise_texture(int size) {
   return img;
 }
 
-}  // namespace platform::desktop
+}  // namespace content

@@ -1,4 +1,4 @@
-#include "platform/desktop/ui_paint/sprite_art_painter.h"
+#include "content/sprite_art.h"
 
 #include "platform/desktop/ui_paint/geometry.h"
 #include "platform/desktop/ui_paint/text_layout.h"
@@ -9,7 +9,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace platform::desktop::ui_paint {
+namespace content {
+
+using namespace platform;
 
 namespace {
 
@@ -263,4 +265,12 @@ void paint_sprite_art(ImDrawList& list, const Affine2& a, const Image& img, cons
   }
 }
 
-}  // namespace platform::desktop::ui_paint
+bool paint_named_sprite(ImDrawList& list, const Affine2& a, const Image& img, const Vec2& min, const Vec2& max,
+                        const Look& look, const UiFonts& fonts) {
+  const auto art = sprite_art(img.sprite);
+  if (!art) return false;
+  paint_sprite_art(list, a, img, *art, min, max, look, fonts);
+  return true;
+}
+
+}  // namespace content

@@ -1,0 +1,13 @@
+#include "content/look.h"
+
+#include "content/sprite_art.h"
+#include "content/textures.h"
+
+namespace content {
+
+void apply_look(platform::desktop::FrontEndOptions& options) {
+  options.sprite_art = paint_named_sprite;
+  options.surface_noise = noise_texture();
+}
+
+}  // namespace content
