@@ -2,16 +2,12 @@
 
 #include "platform/device/date_time.h"
 #include "platform/device/log.h"
-#include "platform/engine/main_thread.h"
 #include "platform/engine/object.h"
 #include "platform/engine/outside_events.h"
-#include "platform/engine/random.h"
 #include "platform/input/input.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/ad_screen.h"
 #include "platform/services/analytics.h"
-#include "platform/services/attribution.h"
-#include "platform/services/crash_reporting.h"
 #include "platform/services/remote_settings.h"
 #include "platform/services/services_config.h"
 #include "platform/store/store.h"
@@ -22,39 +18,19 @@
 #include "platform/ui/ui_input.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_input_system.h"
-#include "scenes/build_list.h"
 #include "scenes/levels.h"
 #include "harness/shot_gesture.h"
-#include "scripts/ads/AdsIDS.h"
 #include "scripts/play/BallControl.h"
 #include "scripts/play/GameManager.h"
-#include "scripts/progress/BallSelection.h"
-#include "scripts/progress/spintimer.h"
 
 #include <fmt/format.h>
 
-#include <atomic>
-#include <fstream>
 #include <charconv>
-#include <random>
 #include <stdexcept>
 
 namespace harness {
 
 namespace {
-
-std::atomic<bool> g_session_alive{false};
-
-std::filesystem::path make_temporary_dir() {
-  std::random_device rd;
-  const auto base = std::filesystem::temp_directory_path();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto dir = base / fmt::format("minigolf-session-{:08x}", rd());
-    std::error_code ec;
-    if (std::filesystem::create_directory(dir, ec)) return dir;
-  }
-  throw std::runtime_error("cannot make a temporary data folder under " + base.string());
-}
 
 bool set_error(std::string* error, std::string message) {
   if (error) *error = std::move(message);
@@ -77,93 +53,9 @@ std::string scene_names(const platform::Engine& engine) {
 
 }  // namespace
 
-Session::Session(SessionOptions options) : runtime_(std::make_unique<platform::HeadlessRuntime>(options.frame_step)) {
-  if (g_session_alive.exchange(true))
-    throw std::logic_error(fmt::format("a game session is already running in this process, and two would share {}",
-                                       kSharedWithinProcess));
-  try {
-    start_up(options);
-  } catch (...) {
-    shut_down();
-    throw;
-  }
-}
+Session::Session(SessionOptions options) : boot_(options), wait_out_ads_(options.wait_out_ads) {}
 
-void Session::start_up(const SessionOptions& options) {
-  temporary_ = options.data_dir.empty();
-  wait_out_ads_ = options.wait_out_ads;
-  data_dir_ = temporary_ ? make_temporary_dir() : options.data_dir;
-  if (!temporary_) {
-    std::error_code ec;
-    std::filesystem::create_directories(data_dir_, ec);
-    if (ec) throw std::runtime_error(fmt::format("cannot make the data folder {}: {}", data_dir_.string(), ec.message()));
-  }
-
-  // A new session is a fresh launch of the app: what is still one per process starts over. The
-  // store and the services are the new engine's, fresh already.
-  platform::log::clear_captured();
-  game::BallSelection::currentCar = 0;
-  game::AdsIDS::instance.reset();
-  game::spintimer::spinwatch_ad = false;
-  platform::Engine& e = engine();
-  // Made here, on the main thread, and first, so work handed over during a frame's reports waits
-  // for the next frame's start.
-  platform::MainThread::of(e);
-  store_ = &platform::Store::open(e, data_dir_);
-  analytics_ = &platform::Analytics::of(e);
-  analytics_->set_file(data_dir_ / "analytics.jsonl");
-  remote_ = &platform::RemoteSettings::of(e);
-  if (options.services_settings) {
-    if (std::string why; !platform::configure_services(e, *options.services_settings, &why))
-      throw std::runtime_error(why);
-    services_settings_ = *options.services_settings;
-  } else if (!options.steady_services) {
-    const auto file = options.services_file.empty() ? scenes::assets_dir() / "services.json" : options.services_file;
-    if (std::string why; !platform::configure_services_from_file(e, file, &why)) throw std::runtime_error(why);
-    // Kept as given, so a recording of this session can hand the same settings to its replay.
-    std::ifstream in(file, std::ios::binary);
-    services_settings_ = nlohmann::json::parse(in, nullptr, false);
-  }
-  platform::Attribution::of(e).set_file(data_dir_ / "attribution.jsonl");
-  platform::CrashReporting::of(e).set_file(data_dir_ / "crash.jsonl");
-  // Draws come out the same in every run of a script.
-  platform::Random::of(e).seed(options.random_seed);
-  random_seed_ = options.random_seed;
-  clock_.follow([this] { return runtime_->now(); });
-  previous_clock_ = platform::install_local_clock(&clock_);
-  clock_installed_ = true;
-  previous_device_ = platform::install_device_actions(&device_);
-  previous_network_ = platform::install_network(&network_);
-  network_installed_ = true;
-
-  platform::install_ui(e);
-  if (options.build_list) options.build_list(e);
-  else game::install_build_list(e);
-}
-
-void Session::shut_down() {
-  // The clock stops following first: the scene's on_destroy hooks may still read it.
-  clock_.follow({});
-  runtime_.reset();
-  if (clock_installed_) {
-    platform::install_local_clock(previous_clock_);
-    platform::install_device_actions(previous_device_);
-  }
-  clock_installed_ = false;
-  if (network_installed_) platform::install_network(previous_network_);
-  network_installed_ = false;
-  store_ = nullptr;
-  analytics_ = nullptr;
-  remote_ = nullptr;
-  if (temporary_ && !data_dir_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(data_dir_, ec);
-    if (ec) platform::log::warning("cannot remove the temporary data folder {}: {}", data_dir_.string(), ec.message());
-  }
-  g_session_alive = false;
-}
-
-Session::~Session() { shut_down(); }
+Session::~Session() = default;
 
 // ---------------------------------------------------------------- set-up
 
@@ -193,18 +85,18 @@ Step Session::set_clock(std::string_view iso) {
   const auto t = platform::parse_iso(iso);
   if (!t) return Step::fail(fmt::format("\"{}\" is not a date as YYYY-MM-DD HH:MM:SS", iso));
   platform::note_outside(engine(), {"clock", {platform::format_iso(*t)}});
-  clock_.set(*t);
+  clock().set(*t);
   return Step::done();
 }
 
 void Session::move_clock(double seconds) {
   platform::note_outside(engine(), {"clock-move", {seconds}});
-  clock_.advance(seconds);
+  clock().advance(seconds);
 }
 
 void Session::set_network(bool reachable) {
   platform::note_outside(engine(), {"network", {std::string(reachable ? "on" : "off")}});
-  network_.set_reachable(reachable);
+  network().set_reachable(reachable);
 }
 
 void Session::set_ad_fill(bool fill) {
@@ -232,7 +124,7 @@ Step Session::wait_out_ad() {
   if (!screen) return Step::done();
   const auto ad = *screen->showing();
   const double timeout = screen->remaining() + kDefaultTimeout;
-  if (runtime_->run_until([screen] { return !screen->showing(); }, timeout)) return Step::done();
+  if (runtime().run_until([screen] { return !screen->showing(); }, timeout)) return Step::done();
   return Step::fail(fmt::format("the {} {} ad stayed on screen for {} s", ad.service, ad.format, timeout));
 }
 
@@ -263,7 +155,7 @@ Step Session::load_scene(int index) {
   // The engine goes on with what a failing builder built; a script must hear of it.
   if (std::string why; !e.load_scene_now(index, &why)) return Step::fail(why);
   // one frame so the new scene's components have started
-  runtime_->step();
+  runtime().step();
   return Step::done();
 }
 
@@ -281,7 +173,7 @@ Step Session::wait(double seconds) {
   platform::Engine& e = engine();
   const double target = e.time().time() + seconds - 1e-9;
   // Scaled time stands still at time scale 0; give up after a generous real span.
-  const bool reached = runtime_->run_until([&] { return e.time().time() >= target; }, seconds * 10 + 10);
+  const bool reached = runtime().run_until([&] { return e.time().time() >= target; }, seconds * 10 + 10);
   if (!reached)
     return Step::fail(fmt::format("scaled time did not advance {} s (time scale {})", seconds, e.time().time_scale()));
   return Step::done();
@@ -292,23 +184,23 @@ Step Session::wait_until_scene(std::string_view name, double timeout) {
   if (e.scene_index(name) < 0)
     return Step::fail(fmt::format("no scene \"{}\" in the build list ({})", name, scene_names(e)));
   if (e.active_scene_name() == name) return Step::done();
-  const bool reached = runtime_->run_until([&] { return e.active_scene_name() == name; }, timeout);
+  const bool reached = runtime().run_until([&] { return e.active_scene_name() == name; }, timeout);
   if (!reached)
     return Step::fail(fmt::format("scene \"{}\" not loaded within {} s, scene is \"{}\"", name, timeout, scene()));
-  runtime_->step();
+  runtime().step();
   return Step::done();
 }
 
 Step Session::wait_until(const std::function<bool()>& done, double timeout, std::string_view what) {
   if (done()) return Step::done();
-  if (runtime_->run_until(done, timeout)) return Step::done();
+  if (runtime().run_until(done, timeout)) return Step::done();
   return Step::fail(fmt::format("{} did not happen within {} s", what, timeout));
 }
 
 void Session::settle() {
   const int before = engine().scenes_loaded();
-  runtime_->step();
-  if (engine().scenes_loaded() != before) runtime_->step();
+  runtime().step();
+  if (engine().scenes_loaded() != before) runtime().step();
 }
 
 game::BallControl* Session::ball() const { return game::BallControl::instance.get(); }
@@ -321,7 +213,7 @@ bool Session::ball_at_rest() const {
 Step Session::wait_rest(double timeout) {
   if (!ball()) return Step::fail("no ball in the scene");
   const int scene_serial = engine().scenes_loaded();
-  bool reached = runtime_->run_until(
+  bool reached = runtime().run_until(
       [&] {
         // the level ended or the scene went away: nothing is rolling any more
         if (!ball() || engine().scenes_loaded() != scene_serial) return true;
@@ -399,7 +291,7 @@ Step Session::tap(std::string_view binding) {
   auto& ui = platform::UiInputSystem::of(engine());
   const std::size_t clicks = ui.clicks();
   if (Step s = pointer_press(centre); !s) return s;
-  runtime_->step();
+  runtime().step();
   if (Step s = pointer_release(); !s) return s;
   settle();
   if (ui.clicks() == clicks) return Step::fail(fmt::format("tapping '{}' did not click it", name));
@@ -513,15 +405,15 @@ Step Session::shoot(float heading, float power) {
   const auto gesture = shot_gesture(engine(), *b, heading, power, &why);
   if (!gesture) return Step::fail(why);
   if (Step s = pointer_press(gesture->from); !s) return s;
-  runtime_->step();
+  runtime().step();
   for (int i = 1; i <= kDragFrames; ++i) {
     const float t = static_cast<float>(i) / kDragFrames;
     if (Step s = pointer_move(glm::mix(gesture->from, gesture->to, t)); !s) return s;
-    runtime_->step();
+    runtime().step();
   }
   if (Step s = pointer_release(); !s) return s;
   // the release is seen in this frame and the strike lands in a fixed step of the next
-  runtime_->step(2);
+  runtime().step(2);
   return Step::done();
 }
 

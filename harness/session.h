@@ -16,6 +16,7 @@
 #include "platform/services/analytics.h"
 #include "platform/services/remote_settings.h"
 #include "platform/store/store.h"
+#include "scenes/boot.h"
 #include "scripts/play/GameStatus.h"
 
 #include <nlohmann/json.hpp>
@@ -46,23 +47,7 @@ struct [[nodiscard]] Step {
   static Step fail(std::string why) { return {std::move(why)}; }
 };
 
-struct SessionOptions {
-  // The saved-state folder; empty: a fresh temporary folder, removed with the session.
-  std::filesystem::path data_dir;
-  // Installs the scenes; empty: the game's own build list.
-  std::function<void(platform::Engine&)> build_list;
-  double frame_step = 1.0 / 60.0;
-  // The engine's random source starts from it (platform::Random).
-  std::uint64_t random_seed = 1;
-  // The simulated services' settings file; empty: the shipped assets/services.json. A file that
-  // cannot be read or holds a wrong field stops the session (std::runtime_error with the message).
-  std::filesystem::path services_file;
-  // The services' settings themselves, taken instead of any file (a replay has them from its
-  // recording).
-  std::optional<nlohmann::json> services_settings;
-  // No file: the services keep their own steady defaults (every ad load fills at once, a shown ad
-  // closes a frame later, fetches answer at the next frame), for tests about something else.
-  bool steady_services = false;
+struct SessionOptions : scenes::BootOptions {
   // The player's hands (launch, click, tap, shoot, press, type) first wait for a full-screen ad
   // that closes by itself to leave the screen, as a player waits out an ad covering the game.
   bool wait_out_ads = true;
@@ -73,38 +58,33 @@ class Session {
   static constexpr double kDefaultTimeout = 30;  // seconds, for the waits that take one
   // Frames a drag takes between press and release, so the game sees the finger move.
   static constexpr int kDragFrames = 6;
-  // Why only one session may live at a time: the store and the services belong to the engine, but
-  // these are still one per process.
-  static constexpr const char* kSharedWithinProcess =
-      "the device's local clock and network, the game's class-wide instance references (instance, singleton, "
-      "BallSelection.currentCar, spintimer.spinwatch_ad, AdsIDS.instance) and the captured log";
-
-  // Throws std::logic_error while another session lives (see kSharedWithinProcess),
-  // std::runtime_error when the data folder cannot be made.
+  // Boots the game (scenes/boot.h), so the same throws: std::logic_error while another game
+  // lives in the process, std::runtime_error when it cannot start.
   explicit Session(SessionOptions options = {});
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  platform::HeadlessRuntime& runtime() { return *runtime_; }
-  platform::Engine& engine() { return runtime_->engine(); }
-  const platform::Engine& engine() const { return runtime_->engine(); }
-  platform::SimulatedClock& clock() { return clock_; }
+  scenes::Boot& boot() { return boot_; }
+  platform::HeadlessRuntime& runtime() { return boot_.runtime(); }
+  platform::Engine& engine() { return boot_.engine(); }
+  const platform::Engine& engine() const { return boot_.engine(); }
+  platform::SimulatedClock& clock() { return boot_.clock(); }
   // The pages opened, the texts shared and the quits asked for in this session.
-  const platform::DeviceActions& device() const { return device_; }
+  const platform::DeviceActions& device() const { return boot_.device(); }
   // Online when the session starts.
-  platform::SimulatedNetwork& network() { return network_; }
-  const std::filesystem::path& data_dir() const { return data_dir_; }
-  bool temporary_data_dir() const { return temporary_; }
+  platform::SimulatedNetwork& network() { return boot_.network(); }
+  const std::filesystem::path& data_dir() const { return boot_.data_dir(); }
+  bool temporary_data_dir() const { return boot_.temporary_data_dir(); }
   // The engine's services.
-  platform::Store& store() { return *store_; }
-  const platform::Store& store() const { return *store_; }
-  platform::Analytics& analytics() { return *analytics_; }
-  const platform::Analytics& analytics() const { return *analytics_; }
-  platform::RemoteSettings& remote_settings() { return *remote_; }
-  std::uint64_t random_seed() const { return random_seed_; }
+  platform::Store& store() { return boot_.store(); }
+  const platform::Store& store() const { return boot_.store(); }
+  platform::Analytics& analytics() { return boot_.analytics(); }
+  const platform::Analytics& analytics() const { return boot_.analytics(); }
+  platform::RemoteSettings& remote_settings() { return boot_.remote_settings(); }
+  std::uint64_t random_seed() const { return boot_.random_seed(); }
   // The settings the services were given; null when they keep their steady defaults.
-  const nlohmann::json& services_settings() const { return services_settings_; }
+  const nlohmann::json& services_settings() const { return boot_.services_settings(); }
 
   // ---- set-up (before or after a scene is loaded)
   void set_pref_int(const std::string& key, std::int32_t value);
@@ -184,8 +164,6 @@ class Session {
   std::size_t log_count(std::string_view text) const;
 
  private:
-  void start_up(const SessionOptions& options);
-  void shut_down();
   // The full-screen ad on screen that the player waits out (it closes by itself); null when none.
   const platform::AdScreen* covering_ad() const;
   // Frames until no self-closing full-screen ad is on screen (at once when none is).
@@ -197,25 +175,9 @@ class Session {
   Step pointer_move(platform::Vec2 to);
   Step pointer_release();
 
-  bool temporary_ = false;
-  std::filesystem::path data_dir_;
-  platform::SimulatedClock clock_;
-  platform::SimulatedNetwork network_;
-  // Owned apart so it can go before the clock is put back and the temporary folder removed.
-  std::unique_ptr<platform::HeadlessRuntime> runtime_;
-  platform::Store* store_ = nullptr;
-  platform::Analytics* analytics_ = nullptr;
-  platform::RemoteSettings* remote_ = nullptr;
-  platform::LocalClock* previous_clock_ = nullptr;
-  bool clock_installed_ = false;
-  platform::DeviceActions device_;
-  platform::DeviceActions* previous_device_ = nullptr;
-  platform::Network* previous_network_ = nullptr;
-  bool network_installed_ = false;
+  scenes::Boot boot_;
   bool pointer_down_ = false;
   bool wait_out_ads_ = true;
-  std::uint64_t random_seed_ = 0;
-  nlohmann::json services_settings_;
 };
 
 }  // namespace harness
