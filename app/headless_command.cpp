@@ -2,7 +2,7 @@
 #include "platform/device/log.h"
 #include "platform/device/paths.h"
 #include "platform/engine/headless.h"
-#include "harness/session.h"
+#include "scenes/boot.h"
 
 #include <fmt/format.h>
 
@@ -13,22 +13,21 @@ std::filesystem::path Options::resolved_data_dir() const {
 }
 
 int run_headless(const Options& options, double seconds) {
-  namespace sc = harness;
   platform::log::set_console_enabled(false);
-  sc::SessionOptions session_options;
+  scenes::BootOptions boot_options;
   // A fresh temporary saved state unless --data-dir names one.
-  session_options.data_dir = options.data_dir;
-  session_options.services_file = options.services_file;
+  boot_options.data_dir = options.data_dir;
+  boot_options.services_file = options.services_file;
   try {
-    sc::Session session(session_options);
-    if (sc::Step s = session.launch(); !s) {
-      fmt::print("headless: {}\n", s.error);
+    scenes::Boot game(boot_options);
+    if (const auto why = game.launch()) {
+      fmt::print("headless: {}\n", *why);
       return 2;
     }
-    session.runtime().run_for(seconds);
-    const auto& t = session.engine().time();
-    fmt::print("headless: scene \"{}\", {} frames, {:.2f} s scaled time, {} fixed steps\n", session.scene(),
-               t.frame_count(), t.time(), t.fixed_step_count());
+    game.runtime().run_for(seconds);
+    const auto& t = game.engine().time();
+    fmt::print("headless: scene \"{}\", {} frames, {:.2f} s scaled time, {} fixed steps\n",
+               game.engine().active_scene_name(), t.frame_count(), t.time(), t.fixed_step_count());
   } catch (const std::exception& e) {
     fmt::print("headless: {}\n", e.what());
     return 2;

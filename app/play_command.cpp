@@ -15,11 +15,12 @@
 #include "platform/desktop/window/front_end.h"
 #include "platform/device/clock.h"
 #include "platform/device/log.h"
-#include "harness/recorder.h"
-#include "harness/runner.h"
-#include "harness/script.h"
-#include "harness/session.h"
+#include "app/play_harness.h"
+#include "scenes/boot.h"
+#include "scripts/play/BallControl.h"
+#include "scripts/play/GameManager.h"
 #include "scripts/play/GameStatus.h"
+#include "scripts/play/ball_rest.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -32,7 +33,6 @@ namespace app {
 
 namespace {
 
-namespace sc = harness;
 namespace desk = platform::desktop;
 
 constexpr int kNoDisplay = 3;
@@ -55,133 +55,8 @@ void print_no_display(const std::string& why) {
   fmt::print("minigolf play: no display to open a window on ({}); the game runs headless with `minigolf demo`\n", why);
 }
 
-// A scenario moved on between shown frames: commands that act at once run before a frame (with
-// the few unseen frames their gestures take), waits let shown frames pass until they hold.
-class ScriptStepper {
- public:
-  ScriptStepper(sc::Session& session, const sc::Script& script, std::string file)
-      : session_(session), script_(script), file_(std::move(file)) {}
-
-  // Runs what can run now; true while the script has more to do.
-  bool advance() {
-    while (!finished()) {
-      if (wait_) {
-        if (wait_->holds()) {
-          // As the runner does: one more frame once a scene is up, so its components have started.
-          if (wait_->command->op == sc::Op::wait_until_scene) session_.runtime().step();
-          wait_.reset();
-          continue;
-        }
-        if (session_.runtime().now() > wait_->give_up) {
-          fail(*wait_->command, wait_->timeout_message(), false);
-          return false;
-        }
-        return true;
-      }
-      const sc::Command& c = script_.commands[next_++];
-      ++result_.commands_run;
-      if (start_wait(c)) continue;
-      if (sc::is_expectation(c.op)) ++result_.expectations_checked;
-      if (auto failure = sc::run_command(session_, c)) {
-        result_.failures.push_back(*failure);
-        if (!failure->expectation) {
-          result_.stopped = true;
-          return false;
-        }
-      }
-    }
-    return false;
-  }
-
-  bool finished() const { return result_.stopped || (!wait_ && next_ >= script_.commands.size()); }
-  const sc::RunResult& result() const { return result_; }
-
-  // One line per failure and a summary, as `minigolf run` prints them.
-  void print() const {
-    for (const auto& f : result_.failures) fmt::print("{}\n", sc::failure_line(file_, f));
-    if (result_.ok())
-      fmt::print("{}: passed ({} commands, {} expectations)\n", file_, result_.commands_run,
-                 result_.expectations_checked);
-    else
-      fmt::print("{}: failed ({} failure{})\n", file_, result_.failures.size(),
-                 result_.failures.size() == 1 ? "" : "s");
-  }
-
- private:
-  struct Wait {
-    const sc::Command* command;
-    std::function<bool()> holds;
-    double give_up;  // runtime clock
-    std::function<std::string()> timeout_message;
-  };
-
-  void fail(const sc::Command& c, std::string message, bool expectation) {
-    result_.failures.push_back({c.line, c.source, std::move(message), expectation});
-    if (!expectation) result_.stopped = true;
-  }
-
-  // The waits take the frames the window shows; the rest go to the runner as they are.
-  bool start_wait(const sc::Command& c) {
-    platform::Engine& e = session_.engine();
-    const double now = session_.runtime().now();
-    switch (c.op) {
-      case sc::Op::wait: {
-        if (!(c.number > 0)) {
-          fail(c, fmt::format("cannot wait {} seconds", c.number), false);
-          return true;
-        }
-        const double target = e.time().time() + c.number - 1e-9;
-        // Scaled time stands still at time scale 0; give up after a generous real span.
-        wait_ = Wait{&c, [&e, target] { return e.time().time() >= target; }, now + c.number * 10 + 10,
-                     [&e, &c] {
-                       return fmt::format("scaled time did not advance {} s (time scale {})", c.number,
-                                          e.time().time_scale());
-                     }};
-        return true;
-      }
-      case sc::Op::wait_until_scene: {
-        if (e.scene_index(c.name) < 0) {
-          fail(c, fmt::format("no scene \"{}\" in the build list", c.name), false);
-          return true;
-        }
-        const double timeout = c.timeout.value_or(sc::Session::kDefaultTimeout);
-        wait_ = Wait{&c, [&e, &c] { return e.active_scene_name() == c.name; }, now + timeout,
-                     [this, &c, timeout] {
-                       return fmt::format("scene \"{}\" not loaded within {} s, scene is \"{}\"", c.name, timeout,
-                                          session_.scene());
-                     }};
-        return true;
-      }
-      case sc::Op::wait_rest: {
-        if (!session_.ball()) {
-          fail(c, "no ball in the scene", false);
-          return true;
-        }
-        const int serial = e.scenes_loaded();
-        const double timeout = c.timeout.value_or(sc::Session::kDefaultTimeout);
-        wait_ = Wait{&c,
-                     [this, serial] {
-                       return !session_.ball() || session_.engine().scenes_loaded() != serial ||
-                              session_.ball_at_rest();
-                     },
-                     now + timeout,
-                     [timeout] { return fmt::format("the ball did not come to rest within {} s", timeout); }};
-        return true;
-      }
-      default: return false;
-    }
-  }
-
-  sc::Session& session_;
-  const sc::Script& script_;
-  std::string file_;
-  std::size_t next_ = 0;
-  std::optional<Wait> wait_;
-  sc::RunResult result_;
-};
-
-// The game's device actions go to the desktop while the window is open, and back to the session's
-// recording ones before the session ends.
+// The game's device actions go to the desktop while the window is open, and back to the boot's
+// recording ones before the game ends.
 class InstalledDeviceActions {
  public:
   explicit InstalledDeviceActions(platform::DeviceActions& actions)
@@ -196,32 +71,27 @@ class InstalledDeviceActions {
 
 class PlayDriver : public desk::FrameDriver {
  public:
-  PlayDriver(sc::Session& session, const PlayArgs& args, ScriptStepper* script, desk::DesktopDeviceActions& device)
-      : session_(session), args_(args), script_(script), device_(device), scripted_(!args.screenshot.empty()) {}
+  PlayDriver(scenes::Boot& game, const PlayArgs& args, PlayHarness* harness, desk::DesktopDeviceActions& device)
+      : game_(game), args_(args), harness_(harness), device_(device), scripted_(!args.screenshot.empty()) {}
 
-  bool before_frame() override {
-    if (!script_) return true;
-    script_->advance();
-    // A command that could not be carried out ends the run; so does any failure of a scripted one.
-    return !script_->result().stopped && (!scripted_ || script_->result().ok());
-  }
+  bool before_frame() override { return !harness_ || harness_->before_frame(scripted_); }
 
   void frame(double real_dt) override {
-    if (scripted_) session_.runtime().step();
-    else session_.runtime().advance(real_dt);
+    if (scripted_) game_.runtime().step();
+    else game_.runtime().advance(real_dt);
   }
 
   bool after_frame(desk::FrontEnd& front_end) override {
     device_.reap();
     front_end.stats().set_marked(ball_rolling());
-    if (script_ && !script_->finished()) return true;
-    if (!args_.after || session_.runtime().now() < *args_.after - 1e-9) return true;
+    if (harness_ && !harness_->finished()) return true;
+    if (!args_.after || game_.runtime().now() < *args_.after - 1e-9) return true;
     if (!args_.screenshot.empty()) {
       std::string why;
       screenshot_ok_ = front_end.save_screenshot(args_.screenshot, &why);
       if (screenshot_ok_)
         fmt::print("minigolf play: {} ({}x{}, {:.2f} s of game time)\n", args_.screenshot, front_end.width(),
-                   front_end.height(), session_.runtime().now());
+                   front_end.height(), game_.runtime().now());
       else
         fmt::print("minigolf play: {}\n", why);
     }
@@ -231,13 +101,15 @@ class PlayDriver : public desk::FrameDriver {
   bool screenshot_ok() const { return screenshot_ok_; }
 
  private:
-  bool ball_rolling() const {
-    return session_.ball() && session_.status() == game::GameStatus::Playing && !session_.ball_at_rest();
+  static bool ball_rolling() {
+    const game::BallControl* ball = game::BallControl::instance.get();
+    const game::GameManager* gm = game::GameManager::singleton.get();
+    return ball && gm && gm->gameStatus == game::GameStatus::Playing && !game::is_at_rest(*ball);
   }
 
-  sc::Session& session_;
+  scenes::Boot& game_;
   const PlayArgs& args_;
-  ScriptStepper* script_;
+  PlayHarness* harness_;
   desk::DesktopDeviceActions& device_;
   bool scripted_;
   bool screenshot_ok_ = false;
@@ -309,31 +181,27 @@ int run_play(const Options& options, const PlayArgs& args) {
     return kNoDisplay;
   }
   if (args.bare) return run_bare(args);
-  sc::Script script;
-  if (!args.scenario.empty()) {
-    script = sc::read_script(args.scenario);
-    if (!script.ok()) {
-      for (const auto& e : script.errors) fmt::print("{}:{}: {}\n", args.scenario, e.line, e.message);
-      fmt::print("{}: {} syntax error{}, nothing ran\n", args.scenario, script.errors.size(),
-                 script.errors.size() == 1 ? "" : "s");
-      return 2;
-    }
-  }
   const bool scripted = !args.screenshot.empty();
 
-  sc::SessionOptions session_options;
-  if (!args.fresh)
-    session_options.data_dir = options.resolved_data_dir();
-  session_options.services_file = options.services_file;
-  std::unique_ptr<sc::Session> session;
+  scenes::BootOptions boot_options;
+  if (!args.fresh) boot_options.data_dir = options.resolved_data_dir();
+  boot_options.services_file = options.services_file;
+  std::unique_ptr<PlayHarness> harness;
+  std::unique_ptr<scenes::Boot> booted;
   try {
-    session = std::make_unique<sc::Session>(session_options);
+    if (!args.scenario.empty() || !args.record.empty()) {
+      harness = PlayHarness::open({args.scenario, args.record}, boot_options);
+      if (!harness) return 2;
+    } else {
+      booted = std::make_unique<scenes::Boot>(boot_options);
+    }
   } catch (const std::exception& e) {
     fmt::print("minigolf play: cannot start the game: {}\n", e.what());
     return 2;
   }
-  // A player's day is the machine's; a scripted run keeps the session's fixed start for repeatable images.
-  if (!scripted) session->clock().set(platform::SystemClock().now());
+  scenes::Boot& game = harness ? harness->boot() : *booted;
+  // A player's day is the machine's; a scripted run keeps the boot's fixed start for repeatable images.
+  if (!scripted) game.clock().set(platform::SystemClock().now());
 
   desk::FrontEndOptions fe_options;
   fe_options.window.fullscreen = args.fullscreen;
@@ -343,7 +211,7 @@ int run_play(const Options& options, const PlayArgs& args) {
   fe_options.ads_wait_for_close = args.scenario.empty();
   fe_options.paced = !scripted;
   content::apply_look(fe_options);
-  desk::FrontEnd front_end(session->engine());
+  desk::FrontEnd front_end(game.engine());
   std::string why;
   if (!front_end.open(fe_options, &why)) {
     if (front_end.window().last_failure() == desk::OpenFailure::video) {
@@ -353,41 +221,23 @@ int run_play(const Options& options, const PlayArgs& args) {
     fmt::print("minigolf play: {}\n", why);
     return 2;
   }
-  if (args.offline) session->set_network(false);
-  // From here on, as the play starts: the window's screen, the clock and the network are its start.
-  std::optional<sc::Recorder> recorder;
-  if (!args.record.empty()) recorder.emplace(*session);
-  if (const sc::Step st = session->launch(); !st) {
-    fmt::print("minigolf play: cannot open the first scene: {}\n", st.error);
+  if (args.offline) game.network().set_reachable(false);
+  const std::optional<std::string> not_launched = harness ? harness->launch() : game.launch();
+  if (not_launched) {
+    fmt::print("minigolf play: cannot open the first scene: {}\n", *not_launched);
     return 2;
   }
 
   desk::DesktopDeviceActions device(front_end);
   const InstalledDeviceActions installed(device);
 
-  std::optional<ScriptStepper> stepper;
-  if (!args.scenario.empty()) stepper.emplace(*session, script, args.scenario);
-  PlayDriver driver(*session, args, stepper ? &*stepper : nullptr, device);
+  PlayDriver driver(game, args, harness.get(), device);
   front_end.run(driver);
   if (front_end.close_requested()) fmt::print("minigolf play: the game quit\n");
 
-  int code = 0;
-  if (stepper) {
-    stepper->print();
-    if (!stepper->result().ok()) code = 1;
-  }
+  int code = harness ? harness->finish() : 0;
   if (scripted && code == 0 && !driver.screenshot_ok()) code = 1;
   if (!args.stats.empty() && !write_stats(args.stats, front_end)) code = 1;
-  if (recorder) {
-    const sc::Recording recording = recorder->finish();
-    std::string why;
-    if (sc::save_recording(args.record, recording, &why))
-      fmt::print("minigolf play: recorded {} frames in {}\n", recording.frames.size(), args.record);
-    else {
-      fmt::print("minigolf play: {}\n", why);
-      code = 1;
-    }
-  }
   front_end.close();
   return code;
 }

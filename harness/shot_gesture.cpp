@@ -57,13 +57,4 @@ std::optional<ShotGesture> shot_gesture(platform::Engine& engine, const game::Ba
   return ShotGesture{{press.x, press.y}, {release.x, release.y}};
 }
 
-bool is_at_rest(const game::BallControl& ball) {
-  if (!ball.ballIsStatic || ball.canShoot) return false;
-  // The flag starts out set: a ball just placed on the tee is still settling onto it.
-  const platform::Rigidbody* body = ball.rgBody.get();
-  if (!body) return true;
-  const platform::Vec3 v = body->velocity();
-  return glm::dot(v, v) < game::BallControl::kRestSqrSpeed;
-}
-
 }  // namespace harness

@@ -2,13 +2,10 @@
 // Where a player's finger goes for a shot: down on the ball, then drag back and let go.
 #include "platform/engine/engine.h"
 #include "platform/math/math.h"
+#include "scripts/play/ball_rest.h"
 
 #include <optional>
 #include <string>
-
-namespace game {
-class BallControl;
-}
 
 namespace harness {
 
@@ -22,8 +19,6 @@ struct ShotGesture {
 std::optional<ShotGesture> shot_gesture(platform::Engine& engine, const game::BallControl& ball, float heading,
                                         float power, std::string* error);
 
-// The ball lies still with no strike pending: its last shot has been reported and the body is not
-// moving (a ball just placed on the tee is still settling).
-bool is_at_rest(const game::BallControl& ball);
+using game::is_at_rest;
 
 }  // namespace harness

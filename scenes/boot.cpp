@@ -124,4 +124,12 @@ void Boot::shut_down() {
 
 Boot::~Boot() { shut_down(); }
 
+std::optional<std::string> Boot::launch() {
+  platform::Engine& e = engine();
+  if (e.build_list().empty() || !e.build_list().front().build) return "the build list has no first scene";
+  if (std::string why; !e.load_scene_now(0, &why)) return why;
+  runtime_->step();
+  return std::nullopt;
+}
+
 }  // namespace scenes

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace platform {
 class Analytics;
@@ -58,6 +59,10 @@ class Boot {
   ~Boot();
   Boot(const Boot&) = delete;
   Boot& operator=(const Boot&) = delete;
+
+  // Loads the first scene of the build list and runs a frame, so its components have started;
+  // the reason when it cannot.
+  std::optional<std::string> launch();
 
   platform::HeadlessRuntime& runtime() { return *runtime_; }
   const platform::HeadlessRuntime& runtime() const { return *runtime_; }
