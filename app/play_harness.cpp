@@ -1,5 +1,6 @@
 #include "app/play_harness.h"
 
+#include "harness/commands.h"
 #include "harness/recorder.h"
 #include "harness/recording.h"
 #include "harness/runner.h"
@@ -29,7 +30,7 @@ class ScriptStepper {
       if (wait_) {
         if (wait_->holds()) {
           // As the runner does: one more frame once a scene is up, so its components have started.
-          if (wait_->command->op == sc::Op::wait_until_scene) session_.runtime().step();
+          if (wait_->command->info->wait == sc::CommandWait::scene) session_.runtime().step();
           wait_.reset();
           continue;
         }
@@ -42,7 +43,7 @@ class ScriptStepper {
       const sc::Command& c = script_.commands[next_++];
       ++result_.commands_run;
       if (start_wait(c)) continue;
-      if (sc::is_expectation(c.op)) ++result_.expectations_checked;
+      if (c.expectation()) ++result_.expectations_checked;
       if (auto failure = sc::run_command(session_, c)) {
         result_.failures.push_back(*failure);
         if (!failure->expectation) {
@@ -85,8 +86,8 @@ class ScriptStepper {
   bool start_wait(const sc::Command& c) {
     platform::Engine& e = session_.engine();
     const double now = session_.runtime().now();
-    switch (c.op) {
-      case sc::Op::wait: {
+    switch (c.info->wait) {
+      case sc::CommandWait::scaled_time: {
         if (!(c.number > 0)) {
           fail(c, fmt::format("cannot wait {} seconds", c.number), false);
           return true;
@@ -100,7 +101,7 @@ class ScriptStepper {
                      }};
         return true;
       }
-      case sc::Op::wait_until_scene: {
+      case sc::CommandWait::scene: {
         if (e.scene_index(c.name) < 0) {
           fail(c, fmt::format("no scene \"{}\" in the build list", c.name), false);
           return true;
@@ -113,7 +114,7 @@ class ScriptStepper {
                      }};
         return true;
       }
-      case sc::Op::wait_rest: {
+      case sc::CommandWait::ball_rest: {
         if (!session_.ball()) {
           fail(c, "no ball in the scene", false);
           return true;
@@ -129,8 +130,9 @@ class ScriptStepper {
                      [timeout] { return fmt::format("the ball did not come to rest within {} s", timeout); }};
         return true;
       }
-      default: return false;
+      case sc::CommandWait::none: break;
     }
+    return false;
   }
 
   sc::Session& session_;

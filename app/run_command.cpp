@@ -2,9 +2,10 @@
 // Exit code 0 when every command ran and every expectation held, 1 when something failed, 2 when
 // the script could not be read or parsed (nothing ran then).
 #include "app/commands.h"
-#include "platform/device/log.h"
+#include "harness/commands.h"
 #include "harness/recorder.h"
 #include "harness/runner.h"
+#include "platform/device/log.h"
 
 #include <fmt/format.h>
 
@@ -22,6 +23,7 @@ struct RunArgs {
   std::string report;
   std::string record;
   bool verbose = false;
+  bool commands = false;
 };
 
 bool write_report(const std::string& path, const nlohmann::json& j) {
@@ -89,11 +91,23 @@ int run_scenario(const Options& options, const std::string& file, const std::str
 void add_run_command(CLI::App& app, Options& options) {
   auto* cmd = app.add_subcommand("run", "Play a scenario script headless; exit non-zero when an expectation fails");
   auto args = std::make_shared<RunArgs>();
-  cmd->add_option("file", args->file, "The scenario script (.scn)")->required()->check(CLI::ExistingFile);
+  auto* file = cmd->add_option("file", args->file, "The scenario script (.scn)")->check(CLI::ExistingFile);
+  auto* list = cmd->add_flag("--commands", args->commands, "Print the scenario commands, a line each, and exit");
+  file->excludes(list);
   cmd->add_option("--report", args->report, "Write events, log, saved state and failures as JSON to this file");
   cmd->add_option("--record", args->record, "Record the play in this file, for `minigolf replay`");
   cmd->add_flag("--verbose", args->verbose, "Print the game's log while it runs");
   cmd->callback([&options, args] {
+    if (args->commands) {
+      fmt::print("{}", harness::commands_help());
+      options.exit_code = 0;
+      return;
+    }
+    if (args->file.empty()) {
+      fmt::print("minigolf run: a scenario file is needed (or --commands for the list of commands)\n");
+      options.exit_code = 2;
+      return;
+    }
     options.exit_code = run_scenario(options, args->file, args->report, args->record, args->verbose);
   });
 }

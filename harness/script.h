@@ -4,23 +4,8 @@
 // line 1 has moved the game.
 //
 // Keys, object names, event names and log texts may be bare words or quoted; values ("TEXT",
-// "VALUE", dates) must be quoted. A scene is a name (quote "main menu") or a build index.
-//   pref-int KEY N | pref-text KEY "T" | pref-delete KEY | remote KEY "VALUE"
-//   clock "YYYY-MM-DD HH:MM:SS" | clock +SECONDS | clock -SECONDS
-//   launch | load-scene SCENE | wait SECONDS | wait-until-scene SCENE [TIMEOUT] | wait-rest [TIMEOUT]
-//   walk-to-menu   (from the road to the main menu, through the privacy notice and the panels of a
-//                   first visit)   walk-to-levels   (from the main menu through Play, the free ball,
-//                   the first mode and the first ground to the level list; menu_walk.h)
-//   click BINDING | call BINDING | shoot HEADING POWER | press X Y | drag X Y | release
-//   type OBJECT "TEXT"
-//   expect-scene SCENE | expect-active OBJECT true|false | expect-text OBJECT "TEXT"
-//   expect-status None|Playing|Failed|Complete|pause | expect-level INDEX
-//   expect-pref-int KEY N | expect-pref-text KEY "T" | expect-pref-absent KEY
-//   expect-event NAME | expect-no-event NAME | expect-event-count NAME N
-//   expect-log TEXT | expect-log-count TEXT N
-//   network on|off (device reachability; a session starts online)
-//   ads fill|nofill (every later ad load of the three ad services fills or fails)
-//   app-state background|foreground (the app leaves or comes back to the foreground)
+// "VALUE", dates) must be quoted. A scene is a name (quote "main menu") or a build index. The
+// commands, their arguments and what each does: commands.h (`minigolf run --commands` prints them).
 #include "platform/engine/binding.h"
 #include "platform/services/ad_mediation.h"
 #include "scripts/play/GameStatus.h"
@@ -34,30 +19,13 @@
 
 namespace harness {
 
-enum class Op {
-  pref_int, pref_text, pref_delete,
-  remote, network, ads, app_state,
-  clock_set, clock_move,
-  launch, load_scene, walk_to_menu, walk_to_levels,
-  wait, wait_until_scene, wait_rest,
-  play_level,
-  click, call, shoot, press, drag, release, type,
-  expect_scene, expect_active, expect_text, expect_status, expect_level,
-  expect_pref_int, expect_pref_text, expect_pref_absent,
-  expect_event, expect_no_event, expect_event_count,
-  expect_log, expect_log_count,
-  expect_ad_count, expect_pending_reports,
-};
-
-// The command word as scripts spell it ("expect-pref-int").
-const char* op_name(Op op);
-bool is_expectation(Op op);
+struct CommandInfo;
 
 struct Command {
   int line = 0;
-  Op op{};
+  const CommandInfo* info = nullptr;  // its entry in the command table
   std::string source;  // the line as written, without its comment, trimmed
-  // Which of these a command uses follows from its op (see script.cpp's table).
+  // Which of these a command uses follows from its entry (commands.cpp).
   std::string name;         // key, scene, object, event name, log text
   std::string text;         // a quoted value
   std::int64_t integer = 0; // N, INDEX, a scene index (when scene_is_index), MIN, AT_MOST
@@ -66,11 +34,15 @@ struct Command {
   double number = 0;        // seconds, heading, x
   double number2 = 0;       // power, y
   std::optional<double> timeout;
-  bool flag = false;        // true|false, on|off, fill|nofill, foreground|background
+  bool flag = false;        // true|false, on|off, fill|nofill, foreground|background; clock: a move
   platform::Binding binding;
   std::optional<game::GameStatus> status;
   platform::AdFormat ad_format{};
   platform::AdEvent ad_event{};
+
+  // The command word as scripts spell it ("expect-pref-int"); empty for a default-made command.
+  std::string_view word() const;
+  bool expectation() const;
 };
 
 struct SyntaxError {

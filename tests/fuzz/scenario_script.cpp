@@ -21,7 +21,7 @@ bool same_binding(const platform::Binding& a, const platform::Binding& b) {
 }
 
 bool same_command(const Command& a, const Command& b) {
-  return a.line == b.line && a.op == b.op && a.source == b.source && a.name == b.name && a.text == b.text &&
+  return a.line == b.line && a.info == b.info && a.source == b.source && a.name == b.name && a.text == b.text &&
          a.integer == b.integer && a.scene_is_index == b.scene_is_index && a.number == b.number &&
          a.number2 == b.number2 && a.timeout == b.timeout && a.flag == b.flag && a.status == b.status &&
          same_binding(a.binding, b.binding);

@@ -1,48 +1,48 @@
 // The scenario parser: what each line becomes, and the message a bad line gets.
+#include "harness/commands.h"
 #include "harness/script.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using harness::Op;
 using harness::parse_line;
 using harness::parse_script;
 
 TEST(ScriptParser, GoodLines) {
   struct Case {
     const char* line;
-    Op op;
+    const char* word;
     const char* name;
     const char* text;
   };
   const Case cases[] = {
-      {"pref-int Levels_golf 3", Op::pref_int, "Levels_golf", ""},
-      {"pref-text name \"Ann \\\"A\\\" Lee\\nline two\"", Op::pref_text, "name", "Ann \"A\" Lee\nline two"},
-      {"pref-delete \"coins\"", Op::pref_delete, "coins", ""},
-      {"remote gameplay_spin \"true\"  # spin wheel on", Op::remote, "gameplay_spin", "true"},
-      {"clock \"2026-02-28 23:59:59\"", Op::clock_set, "", "2026-02-28 23:59:59"},
-      {"clock +86400", Op::clock_move, "", ""},
-      {"load-scene \"main menu\"", Op::load_scene, "main menu", ""},
-      {"walk-to-menu", Op::walk_to_menu, "", ""},
-      {"walk-to-levels  # Play, ball, mode, ground", Op::walk_to_levels, "", ""},
-      {"play-level 4", Op::play_level, "", ""},
-      {"expect-ad-count interstitial load-failed 10 20", Op::expect_ad_count, "interstitial", "load-failed"},
-      {"expect-pending-reports 3", Op::expect_pending_reports, "", ""},
-      {"wait-until-scene gameplay 12.5", Op::wait_until_scene, "gameplay", ""},
-      {"type Profile.nameField \"Zoë\"", Op::type, "Profile.nameField", "Zoë"},
-      {"expect-active LevelSelection.unlocked_level[3] false", Op::expect_active, "LevelSelection.unlocked_level[3]", ""},
-      {"expect-text UIManager.levelText \"Level : 1\"", Op::expect_text, "UIManager.levelText", "Level : 1"},
-      {"expect-event \"Level_complete_1\"", Op::expect_event, "Level_complete_1", ""},
-      {"expect-log-count \"Level_no\" 2", Op::expect_log_count, "Level_no", ""},
-      {"\t expect-pref-absent spinonce   ", Op::expect_pref_absent, "spinonce", ""},
+      {"pref-int Levels_golf 3", "pref-int", "Levels_golf", ""},
+      {"pref-text name \"Ann \\\"A\\\" Lee\\nline two\"", "pref-text", "name", "Ann \"A\" Lee\nline two"},
+      {"pref-delete \"coins\"", "pref-delete", "coins", ""},
+      {"remote gameplay_spin \"true\"  # spin wheel on", "remote", "gameplay_spin", "true"},
+      {"clock \"2026-02-28 23:59:59\"", "clock", "", "2026-02-28 23:59:59"},
+      {"clock +86400", "clock", "", ""},
+      {"load-scene \"main menu\"", "load-scene", "main menu", ""},
+      {"walk-to-menu", "walk-to-menu", "", ""},
+      {"walk-to-levels  # Play, ball, mode, ground", "walk-to-levels", "", ""},
+      {"play-level 4", "play-level", "", ""},
+      {"expect-ad-count interstitial load-failed 10 20", "expect-ad-count", "interstitial", "load-failed"},
+      {"expect-pending-reports 3", "expect-pending-reports", "", ""},
+      {"wait-until-scene gameplay 12.5", "wait-until-scene", "gameplay", ""},
+      {"type Profile.nameField \"Zoë\"", "type", "Profile.nameField", "Zoë"},
+      {"expect-active LevelSelection.unlocked_level[3] false", "expect-active", "LevelSelection.unlocked_level[3]", ""},
+      {"expect-text UIManager.levelText \"Level : 1\"", "expect-text", "UIManager.levelText", "Level : 1"},
+      {"expect-event \"Level_complete_1\"", "expect-event", "Level_complete_1", ""},
+      {"expect-log-count \"Level_no\" 2", "expect-log-count", "Level_no", ""},
+      {"\t expect-pref-absent spinonce   ", "expect-pref-absent", "spinonce", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     const auto r = parse_line(c.line, 7);
     ASSERT_FALSE(r.error) << *r.error;
     ASSERT_TRUE(r.command);
-    EXPECT_EQ(r.command->op, c.op);
+    EXPECT_EQ(r.command->word(), c.word);
     EXPECT_EQ(r.command->line, 7);
     EXPECT_EQ(r.command->name, c.name);
     EXPECT_EQ(r.command->text, c.text);
@@ -160,3 +160,21 @@ TEST(ScriptParser, WholeFileReportsEveryErrorWithItsLine) {
 }
 
 }  // namespace
+
+// Each command is one entry of the table: the parser, the runner and the help all find it there.
+TEST(ScriptParser, EveryCommandOfTheTableParsesRunsAndIsListed) {
+  const std::string help = "\n" + harness::commands_help();
+  for (const harness::CommandInfo& info : harness::commands()) {
+    SCOPED_TRACE(std::string(info.word));
+    EXPECT_NE(help.find("\n" + std::string(info.word) + " "), std::string::npos);
+    EXPECT_NE(info.act == nullptr, info.check == nullptr) << "an action or an expectation, not both";
+    const auto bare = parse_line(std::string(info.word));
+    if (info.usage.empty() || info.usage.starts_with('[')) {
+      ASSERT_TRUE(bare.command);
+      EXPECT_EQ(bare.command->info, &info);
+    } else {
+      ASSERT_TRUE(bare.error);
+      EXPECT_NE(bare.error->find(std::string(info.word)), std::string::npos) << *bare.error;
+    }
+  }
+}
