@@ -189,10 +189,39 @@ void SpinWheelManager::adjust_handle() {
   handle->transform().set_local_euler_angles({0, 0, angle});
 }
 
-void SpinWheelManager::OnFinishedSpin() {
+void SpinWheelManager::pay_prize() {
   platform::Store& store = platform::Store::of(engine());
-  if (selectedItem == kSorrySlice) sorry = true;
-  else if (const int prize = prize_of(selectedItem); prize > 0) store.set_int("TotalCash", store.get_int("TotalCash", 0) + prize);
+  if (selectedItem == kSorrySlice) {
+    sorry = true;
+    return;
+  }
+  const int prize = prize_of(selectedItem);
+  if (prize <= 0) return;
+  // "TotalCash" stays the tally of prizes; the coins announced go into the balance.
+  store.set_int("TotalCash", store.get_int("TotalCash", 0) + prize);
+  store.set_int("coins", store.get_int("coins", 0) + prize);
+}
+
+void SpinWheelManager::on_disable() {
+  if (!IsWheelSpinning()) return;
+  // Closed or left while it turns: the slice was drawn when it started, so the spin ends there
+  // at once, paid, with its result waiting on the panel.
+  isSpinning = false;
+  isSpinningFianl = false;
+  rotationSpin = finalRotation;
+  set_wheel_angle((reverseWheelRotation ? -1.0f : 1.0f) * rotationSpin);
+  if (handle) handle->transform().set_local_euler_angles({0, 0, 0});
+  pay_prize();
+  if (startButton) startButton->interactable = true;
+  platform::log::info("Spin wheel: closed while turning; slice {} paid", selectedItem);
+  if (spintimer* timer = spintimer::instance.get()) {
+    if (timer->backbutton) timer->backbutton->interactable = true;
+    timer->show_result_now();
+  }
+}
+
+void SpinWheelManager::OnFinishedSpin() {
+  pay_prize();
   if (happyParticle) happyParticle->play();
   if (startButton) startButton->interactable = true;
   if (spintimer* timer = spintimer::instance.get()) {

@@ -20,7 +20,7 @@ namespace game {
 class SpinWheelManager : public platform::Component {
  public:
   static inline platform::Ref<SpinWheelManager> instance;
-  // Each slice's prize into "TotalCash"; slice 1 wins nothing.
+  // Each slice's prize, into "coins" and the tally "TotalCash"; slice 1 wins nothing.
   static constexpr int kPrizes[] = {1000, 0, 7500, 250, 10000, 200, 2500, 100, 5000, 50, 25000, 500};
   static constexpr int kSorrySlice = 1;
 
@@ -71,6 +71,7 @@ class SpinWheelManager : public platform::Component {
   virtual void OnFinishedSpin();
   virtual void OnSpinButtonClick();
   void on_enable() override;
+  void on_disable() override;
   void start() override;
   void update() override;
 
@@ -90,6 +91,7 @@ class SpinWheelManager : public platform::Component {
  private:
   // False when the wheel cannot turn (too few slices or rounds, no speed).
   bool start_spin();
+  void pay_prize();
   void adjust_handle();
   void set_wheel_angle(float degrees);
   void rebuild();
