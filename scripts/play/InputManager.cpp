@@ -43,7 +43,11 @@ void InputManager::cancel_gesture() {
 }
 
 void InputManager::update() {
-  if (GameManager::singleton->gameStatus != GameStatus::Playing) return;
+  if (GameManager::singleton->gameStatus != GameStatus::Playing) {
+    // The pause panel over a gesture ends it as any panel does: resumed, the next press is new.
+    if (canRotate && covered(gesturePoint)) cancel_gesture();
+    return;
+  }
   const platform::Input& in = platform::Input::of(engine());
   if (in.get_mouse_button_down(0) && covered(in.mouse_position())) {
     // Theirs, and a gesture left open by a pause does not go on under it.
