@@ -50,7 +50,7 @@ void InputManager::update() {
   }
   const platform::Input& in = platform::Input::of(engine());
   if (in.get_mouse_button_down(0) && covered(in.mouse_position())) {
-    // Theirs, and a gesture left open by a pause does not go on under it.
+    // The press is theirs; a gesture still open (its panel came and went unseen) ends with it.
     if (canRotate) cancel_gesture();
     return;
   }
