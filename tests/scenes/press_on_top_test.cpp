@@ -28,7 +28,10 @@ platform::Vec2 centre_of(const platform::Object& o) {
 
 TEST(PressOnTop, TheTutorialsLastPanelCostsNoShot) {
   GameSession s;
-  ASSERT_TRUE(s.script("pref-int Levels_golf 1\nload-scene gameplay\nclick UIManager.levels(0)\nexpect-pref-absent Tut"));
+  ASSERT_TRUE(s.script("pref-int Levels_golf 1\n"
+                       "load-scene gameplay\n"
+                       "click UIManager.levels(0)\n"
+                       "expect-pref-absent Tut"));  // a first-time player: the tutorial runs
   const double started = s.engine().time().time();
   game::BallControl* ball = s.ball();
   ASSERT_TRUE(ball);
@@ -54,17 +57,20 @@ TEST(PressOnTop, TheTutorialsLastPanelCostsNoShot) {
   EXPECT_FALSE(ball->lineRenderer->enabled());
   EXPECT_EQ(s.text("UIManager.shotText"), "3");
 
-  // Play, pressed where it stands over the ball: it closes the panel and nothing else.
+  // A press where the ball lies under the panel (today on its Play button), then Play itself:
+  // each is the panel's, and neither touches the ball.
   const platform::Vec3 rest = ball->transform().position();
-  platform::Object* play = s.find("UIManager.completetoturiol");
+  platform::Object* panel = s.find("UIManager.completetoturiol");
+  ASSERT_TRUE(panel);
+  const platform::Transform* play = panel->transform().find("close");
   ASSERT_TRUE(play);
-  play = play->transform().find("close") ? &play->transform().find("close")->object() : nullptr;
-  ASSERT_TRUE(play);
-  const platform::Vec2 on_play = centre_of(*play);
-  const platform::Vec3 ball_on_screen = platform::Camera::main(s.engine())->world_to_screen_point(rest);
-  EXPECT_TRUE(platform::ui_frame(*play).contains({ball_on_screen.x, ball_on_screen.y})) << "Play no longer covers the ball";
-  ASSERT_TRUE(done(s.press(on_play)));
+  const platform::Vec3 ball_at = platform::Camera::main(s.engine())->world_to_screen_point(rest);
+  ASSERT_TRUE(done(s.press({ball_at.x, ball_at.y})));
   ASSERT_TRUE(done(s.release()));
+  if (panel->active_self()) {
+    ASSERT_TRUE(done(s.press(centre_of(play->object()))));
+    ASSERT_TRUE(done(s.release()));
+  }
   ASSERT_TRUE(done(s.wait(2)));
   EXPECT_EQ(s.shown("UIManager.completetoturiol"), false);
   EXPECT_FALSE(ball->canShoot);
