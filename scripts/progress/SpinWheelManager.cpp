@@ -72,6 +72,22 @@ SpinWheelManager::SpinWheelManager() {
   publish_field("autoGenerateParent", &autoGenerateParent);
 }
 
+void SpinWheelManager::awake() {
+  const platform::Store& store = platform::Store::of(engine());
+  if (!store.has(kSpinDueKey)) return;
+  const int slice = store.get_int(kSpinDueKey, -1);
+  if (slice < 0 || slice >= static_cast<int>(std::size(kPrizes))) {
+    platform::log::warning("Spin wheel: saved \"{}\" {} names no slice (0 to {}); nothing paid", kSpinDueKey, slice,
+                           std::size(kPrizes) - 1);
+    platform::Store::of(engine()).remove(kSpinDueKey);
+    return;
+  }
+  selectedItem = slice;
+  pay_prize();
+  sorry = false;  // no result panel tells of it
+  platform::log::info("Spin wheel: a spin of an earlier run ended unseen; slice {} paid", slice);
+}
+
 void SpinWheelManager::on_enable() { instance = this; }
 
 void SpinWheelManager::start() {
@@ -118,6 +134,7 @@ bool SpinWheelManager::start_spin() {
   rotationSpin = 0;
 
   selectedItem = pick_slice(platform::Random::of(engine()).range(0, 1000));
+  platform::Store::of(engine()).set_int(kSpinDueKey, selectedItem);
   finalRotation = -(static_cast<float>(selectedItem) + 0.5f) * itemDegree;
 
   tickSFXPlayed = false;
@@ -191,6 +208,7 @@ void SpinWheelManager::adjust_handle() {
 
 void SpinWheelManager::pay_prize() {
   platform::Store& store = platform::Store::of(engine());
+  store.remove(kSpinDueKey);
   if (selectedItem == kSorrySlice) {
     sorry = true;
     return;

@@ -23,6 +23,9 @@ class SpinWheelManager : public platform::Component {
   // Each slice's prize, into "coins" and the tally "TotalCash"; slice 1 wins nothing.
   static constexpr int kPrizes[] = {1000, 0, 7500, 250, 10000, 200, 2500, 100, 5000, 50, 25000, 500};
   static constexpr int kSorrySlice = 1;
+  // The slice of a spin under way, kept until it is paid: a run that ends mid-spin (the app
+  // closed) has it paid by the next wheel.
+  static constexpr const char* kSpinDueKey = "SpinPrizeDue";
 
   std::vector<SpinItem> items;
   platform::Ref<platform::RectTransform> wheel;
@@ -70,6 +73,7 @@ class SpinWheelManager : public platform::Component {
 
   virtual void OnFinishedSpin();
   virtual void OnSpinButtonClick();
+  void awake() override;
   void on_enable() override;
   void on_disable() override;
   void start() override;

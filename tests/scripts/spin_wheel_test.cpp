@@ -334,6 +334,32 @@ TEST(SpinWheelPrize, ASpinThatStartedIsPaidWhateverIsClosed) {
   }
 }
 
+TEST(SpinWheelPrize, ASpinTheAppClosedOnIsPaidByTheNextMenu) {
+  const struct {
+    const char* what;
+    std::int32_t due;  // as a run that ended mid-spin left it
+    int paid;
+  } cases[] = {{"a winning slice", 6, 2500}, {"the losing slice", 1, 0}, {"no slice at all", 12, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameSession s;
+    s.set_pref_int("coins", 300);
+    s.set_pref_int(SpinWheelManager::kSpinDueKey, c.due);
+    s.set_pref_int("FirstSpin", 1);  // a later launch, whose menu puts the wheel away at once
+    ASSERT_TRUE(done(s.load_scene("main menu")));
+    ASSERT_EQ(s.shown("MenuManager.spinWheelPanel"), false);
+    EXPECT_EQ(s.store().get_int("coins"), 300 + c.paid);
+    EXPECT_EQ(s.store().get_int("TotalCash", 0), c.paid);
+    EXPECT_FALSE(s.store().has(SpinWheelManager::kSpinDueKey));
+  }
+  // A spin keeps its slice in the saved state only while it is under way.
+  Menu s;
+  s.press_spin();
+  EXPECT_EQ(s.store().get_int(SpinWheelManager::kSpinDueKey, -1), s.wheel->selectedItem);
+  s.spin_to_the_end();
+  EXPECT_FALSE(s.store().has(SpinWheelManager::kSpinDueKey));
+}
+
 TEST(SpinWheelPrize, ALosingSpinKeepsTheConfettiAwayUntilTheBackButtonClearsIt) {
   Menu s;
   s.wheel->selectedItem = 1;
