@@ -37,24 +37,43 @@ bool fail(std::string* error, std::string message) {
 
 }  // namespace
 
-Selectable* ui_hit_selectable(const Engine& engine, const Vec2& screen_point) {
+namespace {
+
+struct UiHit {
+  Selectable* control = nullptr;
+  bool taken = false;  // a control or a blocking graphic is on top
+};
+
+UiHit ui_hit(const Engine& engine, const Vec2& screen_point) {
   const auto elements = ui_draw_order(engine);
+  // A control that is not interactable lets presses through to the UI under it, not to the world.
+  bool over_control = false;
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
     const UiElement& e = *it;
     if (!e.frame.canvas || e.frame.canvas->mode == CanvasMode::world) continue;
     if (!e.frame.contains(screen_point)) continue;
     if (Selectable* own = live_selectable(*e.object)) {
-      if (own->interactable) return own;
+      if (own->interactable) return {own, true};
+      over_control = true;
       continue;
     }
     if (!blocks_pointer(*e.object)) continue;
     Selectable* owner = nullptr;
     for (const Object* p = e.object->parent(); p && !owner; p = p->parent()) owner = live_selectable(*p);
-    if (!owner) return nullptr;
-    if (owner->interactable) return owner;
+    if (!owner) return {nullptr, true};
+    if (owner->interactable) return {owner, true};
+    over_control = true;
   }
-  return nullptr;
+  return {nullptr, over_control};
 }
+
+}  // namespace
+
+Selectable* ui_hit_selectable(const Engine& engine, const Vec2& screen_point) {
+  return ui_hit(engine, screen_point).control;
+}
+
+bool ui_takes_press(const Engine& engine, const Vec2& screen_point) { return ui_hit(engine, screen_point).taken; }
 
 Button* ui_hit_test(const Engine& engine, const Vec2& screen_point) {
   return dynamic_cast<Button*>(ui_hit_selectable(engine, screen_point));

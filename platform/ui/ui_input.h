@@ -21,6 +21,9 @@ class InputField;
 class Selectable;
 
 Selectable* ui_hit_selectable(const Engine& engine, const Vec2& screen_point);
+// Whether a press at the point lands on the UI: on a usable control, or on a panel or picture that
+// takes the pointer. The game's world under it is not to act on such a press.
+bool ui_takes_press(const Engine& engine, const Vec2& screen_point);
 // The top-most usable button under the point, or null (also when another control is on top).
 Button* ui_hit_test(const Engine& engine, const Vec2& screen_point);
 

@@ -1,6 +1,7 @@
 #pragma once
 // Routes the primary pointer to the UI each frame, right after input is sampled. As on a phone, the
-// game's own pointer reading still sees the same press; the UI does not swallow it.
+// game's own pointer reading still sees the same press; the UI does not swallow it, so a game that
+// acts on presses in its world asks ui_takes_press first.
 #include "platform/engine/engine.h"
 #include "platform/ui/ui_input.h"
 

@@ -173,10 +173,9 @@ SpinWheelParts build_spin_wheel(Engine& e, Object& panel, std::vector<SpinItem> 
                           {"SpinWheelManager.OnSpinButtonClick()"});
   wheel.startButton = &spin;
   timer.spinButton = &spin.object();
-  // A rewarded advertisement pays this spin (reward id 7); until the advertising manager is
-  // there the button has nothing to ask.
+  // A rewarded advertisement pays this spin: reward id 7 calls spintimer.watchtospin().
   timer.watchadforspin = &ui::button(e, panel, "watchadforspin", "Watch Ad to Spin", Rect::at({0.5f, 0.5f}, kButtonAt, {280, 96}),
-                                     {}, kBlue)
+                                     {"RewardManagerMediation.ShowRewardedAd(7)"}, kBlue)
                               .object();
   timer.watchadforspin->set_active(false);
   platform::Image& arrow = ui::image(e, panel, "arrow", Rect::at({0.5f, 0.5f}, kButtonAt + platform::Vec2{-175, 0}, {34, 34}), kGold);

@@ -100,6 +100,7 @@ void MenuManager::start() {
     show(BallSelectionScreen, true);
     show(Mainmmeuscreen, false);
   }
+  show_volume_in_force();
   if (soundManager1* music = soundManager1::instance.get()) {
     music->MainMenuOn();
     music->GamecompleteOff();
@@ -162,6 +163,7 @@ void MenuManager::NoExitBtn() {
 }
 
 void MenuManager::settingBtnClick() {
+  show_volume_in_force();
   show(settingscreen, true);
   show(Mainmmeuscreen, false);
 }
@@ -183,6 +185,13 @@ void MenuManager::musicslider() {
   soundManager1* music = soundManager1::instance.get();
   if (!music || !sliderSound) return;
   music->mainmenu->set_volume(sliderSound->value());
+}
+
+// The music manager outlives the menu and keeps the volume set; a new slider starts full.
+void MenuManager::show_volume_in_force() {
+  const soundManager1* music = soundManager1::instance.get();
+  if (!music || !sliderSound || !music->mainmenu) return;
+  sliderSound->set_value_without_notify(music->mainmenu->volume());
 }
 
 void MenuManager::soundslider() {

@@ -77,6 +77,7 @@ class MenuManager : public platform::Component {
   void click_sound();
   void request_interstitial();
   void show_quality(int index);
+  void show_volume_in_force();
 
   int charactNo = 0;
   std::string charctName;

@@ -50,6 +50,7 @@ BallControl::BallControl() {
   publish("MouseDownMethod", &BallControl::MouseDownMethod);
   publish("MouseNormalMethod", &BallControl::MouseNormalMethod);
   publish("MouseUpMethod", &BallControl::MouseUpMethod);
+  publish("MouseCancelMethod", &BallControl::MouseCancelMethod);
   publish("levelend", &BallControl::levelend);
   publish_field("lineRenderer", &lineRenderer);
   publish_field("lineRenderer1", &lineRenderer1);
@@ -125,6 +126,18 @@ void BallControl::MouseUpMethod() {
   lineRenderer->set_enabled(false);
   lineRenderer1->set_enabled(false);
   forwardRenderer->set_enabled(false);
+}
+
+void BallControl::MouseCancelMethod() {
+  if (!ballIsStatic) return;
+  canShoot = false;
+  force = 0;
+  startPos = platform::Vec3(0);
+  endPos = platform::Vec3(0);
+  lineRenderer->set_enabled(false);
+  lineRenderer1->set_enabled(false);
+  forwardRenderer->set_enabled(false);
+  if (UIManager* ui = UIManager::instance.get()) ui->powerBar->set_fill_amount(0);
 }
 
 void BallControl::fixed_update() {

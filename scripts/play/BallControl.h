@@ -49,6 +49,8 @@ class BallControl : public platform::Component {
   void MouseDownMethod();
   void MouseNormalMethod();
   void MouseUpMethod();
+  // The aim is dropped: no shot, the lines and the power bar cleared.
+  void MouseCancelMethod();
   void levelend();
 
  private:

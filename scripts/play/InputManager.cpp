@@ -4,6 +4,8 @@
 #include "platform/engine/object.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/services/ad_screen.h"
+#include "platform/ui/ui_input.h"
 #include "scripts/play/BallControl.h"
 #include "scripts/play/CameraRotation.h"
 #include "scripts/play/GameManager.h"
@@ -29,16 +31,43 @@ void InputManager::measure_press_distance() {
   distanceBetweenBallAndMouseClick = platform::distance(ray.point_at(*hit), ball);
 }
 
+bool InputManager::covered(const platform::Vec2& point) const {
+  const auto* ad = engine().system<platform::AdScreen>();
+  return (ad && ad->showing()) || platform::ui_takes_press(engine(), point);
+}
+
+void InputManager::cancel_gesture() {
+  const bool aiming = distanceBetweenBallAndMouseClick <= distanceBetweenBallAndMouseClickLimit;
+  canRotate = false;
+  if (aiming) BallControl::instance->MouseCancelMethod();
+}
+
 void InputManager::update() {
-  if (GameManager::singleton->gameStatus != GameStatus::Playing) return;
+  if (GameManager::singleton->gameStatus != GameStatus::Playing) {
+    // The pause panel over a gesture ends it as any panel does: resumed, the next press is new.
+    if (canRotate && covered(gesturePoint)) cancel_gesture();
+    return;
+  }
   const platform::Input& in = platform::Input::of(engine());
+  if (in.get_mouse_button_down(0) && covered(in.mouse_position())) {
+    // The press is theirs; a gesture still open (its panel came and went unseen) ends with it.
+    if (canRotate) cancel_gesture();
+    return;
+  }
   if (in.get_mouse_button_down(0) && !canRotate) {
+    gesturePoint = in.mouse_position();
     measure_press_distance();
     canRotate = true;
     if (distanceBetweenBallAndMouseClick <= distanceBetweenBallAndMouseClickLimit)
       BallControl::instance->MouseDownMethod();
   }
   if (!canRotate) return;
+  // A panel that came up over the ball (or wherever the gesture began) ends the gesture there:
+  // the finger on it now means the panel, not the shot.
+  if (covered(gesturePoint)) {
+    cancel_gesture();
+    return;
+  }
   const bool aiming = distanceBetweenBallAndMouseClick <= distanceBetweenBallAndMouseClickLimit;
   if (in.get_mouse_button(0)) {
     if (aiming) BallControl::instance->MouseNormalMethod();

@@ -22,6 +22,9 @@ void LevelEnd::on_trigger_enter(platform::Collider& other) {
   if (soundManager1* music = soundManager1::instance.get()) {
     const bool odd = GameManager::singleton->currentLevelIndex % 2 != 0;
     (odd ? music->GoodJob1 : music->GoodJob)->set_active(true);
+    // Holed is not a near miss: the praise replaces the message the cup's rim put up.
+    music->VeryClose->set_active(false);
+    music->VeryClose1->set_active(false);
   }
   if (LevelManager* lm = LevelManager::instance.get()) lm->gameui->set_active(false);
 }

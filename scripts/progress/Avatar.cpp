@@ -68,6 +68,9 @@ void Avatar::on_enable() {
   updateprogressbar();
   checkrank();
   if (InputField) InputField->set_text(InName);
+  // A field that did not change (an empty saved name) fires no CheckState: the panel must still
+  // offer its way out.
+  CheckState();
   show_on_profile_button(store.get_int("avatar", 0));
   if (characterNameUserProfileButton)
     characterNameUserProfileButton->text = store.get_text("name", kButtonDefaultName);

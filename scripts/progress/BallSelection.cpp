@@ -294,8 +294,7 @@ void BallSelection::CharacterPlayer(std::string name) {
 void BallSelection::Uprade() {
   const CarsModel& ball = carModels.at(static_cast<std::size_t>(currentCar));
   platform::Store& store = platform::Store::of(engine());
-  // "Coins" is not the balance "coins": nothing writes it.
-  if (store.get_int("Coins", 0) < ball.upgradePrice) {
+  if (store.get_int("coins", 0) < ball.upgradePrice) {
     show(ShopPanel, true);
     invoke(&BallSelection::notcoins, kNotCoinsSeconds, "notcoins");
     return;

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <string_view>
 
 namespace game {
 
@@ -22,10 +23,11 @@ constexpr const char* kSavedDate = "SavedDatee";
 
 struct DayPrize {
   int amount;
-  const char* unit;
+  std::string_view unit;
 };
-constexpr DayPrize kPrizes[] = {{500, " Coins"}, {1000, " Coins"}, {2500, " Coins"}, {50, " Chips"},
-                                {5000, " Coins"}, {100, " Chips"}};
+constexpr std::string_view kCoinsUnit = " Coins";
+constexpr DayPrize kPrizes[] = {{500, kCoinsUnit}, {1000, kCoinsUnit}, {2500, kCoinsUnit}, {50, " Chips"},
+                                {5000, kCoinsUnit}, {100, " Chips"}};
 
 }  // namespace
 
@@ -103,7 +105,10 @@ void DailyRewardNew::onCalim() {
   DateTimeExtension_New::SaveDate_News(s, platform::local_now() + std::chrono::minutes(1440), kSavedDate);
   const int d = s.get_int(kRewardDay, 0);
   if (d >= 0 && d < 6) {
-    if (rewardText) rewardText->text = fmt::format("You Got {}{}", kPrizes[d].amount, kPrizes[d].unit);
+    const DayPrize& prize = kPrizes[d];
+    if (rewardText) rewardText->text = fmt::format("You Got {}{}", prize.amount, prize.unit);
+    // The coins announced go into the balance; "Mycoins" stays the tally of claims.
+    if (prize.unit == kCoinsUnit) s.set_int("coins", s.get_int("coins", 0) + prize.amount);
     s.set_int("Mycoins", s.get_int("Mycoins", 0) + 100);
   } else if (d == 6) {
     if (rewardText) rewardText->text = "All GAME UNLOCKED";

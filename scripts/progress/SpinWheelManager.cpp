@@ -72,6 +72,22 @@ SpinWheelManager::SpinWheelManager() {
   publish_field("autoGenerateParent", &autoGenerateParent);
 }
 
+void SpinWheelManager::awake() {
+  const platform::Store& store = platform::Store::of(engine());
+  if (!store.has(kSpinDueKey)) return;
+  const int slice = store.get_int(kSpinDueKey, -1);
+  if (slice < 0 || slice >= static_cast<int>(std::size(kPrizes))) {
+    platform::log::warning("Spin wheel: saved \"{}\" {} names no slice (0 to {}); nothing paid", kSpinDueKey, slice,
+                           std::size(kPrizes) - 1);
+    platform::Store::of(engine()).remove(kSpinDueKey);
+    return;
+  }
+  selectedItem = slice;
+  pay_prize();
+  sorry = false;  // no result panel tells of it
+  platform::log::info("Spin wheel: a spin of an earlier run ended unseen; slice {} paid", slice);
+}
+
 void SpinWheelManager::on_enable() { instance = this; }
 
 void SpinWheelManager::start() {
@@ -118,6 +134,7 @@ bool SpinWheelManager::start_spin() {
   rotationSpin = 0;
 
   selectedItem = pick_slice(platform::Random::of(engine()).range(0, 1000));
+  platform::Store::of(engine()).set_int(kSpinDueKey, selectedItem);
   finalRotation = -(static_cast<float>(selectedItem) + 0.5f) * itemDegree;
 
   tickSFXPlayed = false;
@@ -189,10 +206,40 @@ void SpinWheelManager::adjust_handle() {
   handle->transform().set_local_euler_angles({0, 0, angle});
 }
 
-void SpinWheelManager::OnFinishedSpin() {
+void SpinWheelManager::pay_prize() {
   platform::Store& store = platform::Store::of(engine());
-  if (selectedItem == kSorrySlice) sorry = true;
-  else if (const int prize = prize_of(selectedItem); prize > 0) store.set_int("TotalCash", store.get_int("TotalCash", 0) + prize);
+  store.remove(kSpinDueKey);
+  if (selectedItem == kSorrySlice) {
+    sorry = true;
+    return;
+  }
+  const int prize = prize_of(selectedItem);
+  if (prize <= 0) return;
+  // "TotalCash" stays the tally of prizes; the coins announced go into the balance.
+  store.set_int("TotalCash", store.get_int("TotalCash", 0) + prize);
+  store.set_int("coins", store.get_int("coins", 0) + prize);
+}
+
+void SpinWheelManager::on_disable() {
+  if (!IsWheelSpinning()) return;
+  // Closed or left while it turns: the slice was drawn when it started, so the spin ends there
+  // at once, paid, with its result waiting on the panel.
+  isSpinning = false;
+  isSpinningFianl = false;
+  rotationSpin = finalRotation;
+  set_wheel_angle((reverseWheelRotation ? -1.0f : 1.0f) * rotationSpin);
+  if (handle) handle->transform().set_local_euler_angles({0, 0, 0});
+  pay_prize();
+  if (startButton) startButton->interactable = true;
+  platform::log::info("Spin wheel: closed while turning; slice {} paid", selectedItem);
+  if (spintimer* timer = spintimer::instance.get()) {
+    if (timer->backbutton) timer->backbutton->interactable = true;
+    timer->show_result_now();
+  }
+}
+
+void SpinWheelManager::OnFinishedSpin() {
+  pay_prize();
   if (happyParticle) happyParticle->play();
   if (startButton) startButton->interactable = true;
   if (spintimer* timer = spintimer::instance.get()) {

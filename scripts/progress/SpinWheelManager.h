@@ -20,9 +20,12 @@ namespace game {
 class SpinWheelManager : public platform::Component {
  public:
   static inline platform::Ref<SpinWheelManager> instance;
-  // Each slice's prize into "TotalCash"; slice 1 wins nothing.
+  // Each slice's prize, into "coins" and the tally "TotalCash"; slice 1 wins nothing.
   static constexpr int kPrizes[] = {1000, 0, 7500, 250, 10000, 200, 2500, 100, 5000, 50, 25000, 500};
   static constexpr int kSorrySlice = 1;
+  // The slice of a spin under way, kept until it is paid: a run that ends mid-spin (the app
+  // closed) has it paid by the next wheel.
+  static constexpr const char* kSpinDueKey = "SpinPrizeDue";
 
   std::vector<SpinItem> items;
   platform::Ref<platform::RectTransform> wheel;
@@ -70,7 +73,9 @@ class SpinWheelManager : public platform::Component {
 
   virtual void OnFinishedSpin();
   virtual void OnSpinButtonClick();
+  void awake() override;
   void on_enable() override;
+  void on_disable() override;
   void start() override;
   void update() override;
 
@@ -90,6 +95,7 @@ class SpinWheelManager : public platform::Component {
  private:
   // False when the wheel cannot turn (too few slices or rounds, no speed).
   bool start_spin();
+  void pay_prize();
   void adjust_handle();
   void set_wheel_angle(float degrees);
   void rebuild();

@@ -113,14 +113,27 @@ void spintimer::watchtospin() {
   stop_all_tasks();
 }
 
-void spintimer::panelon() { start_task(show_result_later()); }
+void spintimer::panelon() {
+  result_due_ = true;
+  start_task(show_result_later());
+}
 
 platform::Task spintimer::show_result_later() {
   co_await platform::wait(kResultSeconds);
+  show_result_now();
+}
+
+void spintimer::show_result_now() {
+  result_due_ = false;
   show(congratspanel, true);
   SpinWheelManager* wheel = SpinWheelManager::instance.get();
   if (!wheel || !wheel->sorry) show(confetti, true);
   if (wheel) wheel->showresult();
+}
+
+// Hiding ends the wait for the result panel: it is put up now, so the panel opens on it.
+void spintimer::on_disable() {
+  if (result_due_) show_result_now();
 }
 
 void spintimer::soundmainmenu() {

@@ -31,6 +31,7 @@ class spintimer : public platform::Component {
 
   spintimer();
   void on_enable() override;
+  void on_disable() override;
   void start() override;
 
   void onclick();
@@ -42,11 +43,14 @@ class spintimer : public platform::Component {
   // The opener on the main screen and the result panel's back button.
   void OpenSpinner();
   void closeresult();
+  // The result panel at once, without the wait (a spin cut short by closing the panel).
+  void show_result_now();
 
  private:
   platform::Task timer_check();
   platform::Task show_result_later();
   void spin_available();
+  bool result_due_ = false;  // a finished spin's result panel is still to show
 };
 
 }  // namespace game

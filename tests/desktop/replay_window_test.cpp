@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace {
@@ -80,6 +81,38 @@ TEST_F(WindowRecording, ReplaysHeadlessToTheSameResult) {
   const CommandRun replay = minigolf("", "replay " + quoted(file.string()));
   EXPECT_EQ(replay.code, 0) << replay.out;
   EXPECT_NE(replay.out.find("replayed as recorded"), std::string::npos) << replay.out;
+}
+
+std::uint64_t recorded_seed(const fs::path& file) {
+  std::ifstream in(file);
+  std::string first;
+  std::getline(in, first);
+  return nlohmann::json::parse(first).at("seed").get<std::uint64_t>();
+}
+
+// A launch for play draws its seed from the system, so its draws (the first free spin) differ from
+// launch to launch; a scenario run keeps the fixed seed. Either replays, since the seed is noted.
+TEST_F(WindowRecording, APlayersLaunchDrawsItsSeedAndTheRecordingKeepsIt) {
+  const struct {
+    const char* name;
+    std::string args;
+  } runs[] = {
+      {"first launch", "play --fresh --after 1"},
+      {"second launch", "play --fresh --after 1"},
+      {"scenario", "play --fresh --after 1 --scenario " + quoted((kHere / "main_menu.scn").string())},
+  };
+  std::vector<std::uint64_t> seeds;
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.name);
+    const fs::path file = dir_ / (std::string(r.name) + ".jsonl");
+    const CommandRun play = minigolf(display_.name(), r.args + " --record " + quoted(file.string()));
+    ASSERT_EQ(play.code, 0) << play.out;
+    seeds.push_back(recorded_seed(file));
+    const CommandRun replay = minigolf("", "replay " + quoted(file.string()));
+    EXPECT_EQ(replay.code, 0) << replay.out;
+  }
+  EXPECT_NE(seeds[0], seeds[1]);
+  EXPECT_EQ(seeds[2], 1u);
 }
 
 }  // namespace

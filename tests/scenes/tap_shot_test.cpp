@@ -18,7 +18,7 @@ TEST(TapShot, CountsAShotAndLeavesTheBallWhereItWas) {
     pref-int Tut 1
     load-scene gameplay
     click UIManager.levels(1)
-    wait 2
+    wait 5.5
     expect-text UIManager.shotText "3"
   )"));
   ASSERT_TRUE(s.ball());

@@ -195,23 +195,34 @@ TEST(BallShop, EquippingLogsOneEventAndHandsOverToTheModePanel) {
   EXPECT_EQ(s.event_count("ground_selection_enter"), 1u);
 }
 
-TEST(BallShop, TheUpgradeComparesTheUnwrittenCoinsKey) {
-  for (const bool enough : {false, true}) {
-    SCOPED_TRACE(enough);
+TEST(BallShop, TheUpgradeComparesTheBalance) {
+  const struct {
+    const char* what;
+    int coins;        // the balance, in upgrade prices
+    int other_coins;  // the key "Coins", which nothing else writes
+    bool enough;
+  } cases[] = {
+      {"a balance of ten prices", 10, 0, true},
+      {"a balance of the price", 1, 0, true},
+      {"a balance short of the price", 0, 0, false},
+      {"only the other key holds coins", 0, 10, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     ShopSession s;
     ASSERT_TRUE(s.open());
     const int price = s.ball(0).upgradePrice;
     ASSERT_GT(price, 0);
-    s.set_pref_int("coins", price * 10);  // the balance plays no part
-    if (enough) s.set_pref_int("Coins", price);
+    const int balance = c.coins == 0 ? price - 1 : c.coins * price;
+    s.set_pref_int("coins", balance);
+    if (c.other_coins) s.set_pref_int("Coins", c.other_coins * price);
     const platform::Object* model = s.shop().pedestal_model();
     ASSERT_TRUE(model);
     ASSERT_TRUE(done(s.click("BallSelection.Uprade()")));
-    EXPECT_EQ(s.pref_int("coins"), price * 10);
-    EXPECT_EQ(s.pref_int("Coins"), enough ? std::optional<int>(price) : std::nullopt);
-    EXPECT_EQ(s.active("BallSelection.ShopPanel"), !enough);
-    EXPECT_EQ(s.pref_int("upgadeShip"), enough ? std::optional<int>(1) : std::nullopt);
-    EXPECT_EQ(s.shop().pedestal_model() != nullptr, !enough);
+    EXPECT_EQ(s.pref_int("coins"), balance);
+    EXPECT_EQ(s.active("BallSelection.ShopPanel"), !c.enough);
+    EXPECT_EQ(s.pref_int("upgadeShip"), c.enough ? std::optional<int>(1) : std::nullopt);
+    EXPECT_EQ(s.shop().pedestal_model() != nullptr, !c.enough);
   }
 }
 

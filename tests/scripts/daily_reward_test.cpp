@@ -56,7 +56,8 @@ TEST(DailyReward, TheFirstClaimPaysDayOneAndStartsAWaitOfADay) {
   EXPECT_EQ(s.shown("DailyRewardNew.rewardPannel"), true);
   EXPECT_EQ(s.pref_int("Mycoins"), 100);
   EXPECT_EQ(s.pref_int("RewardDay"), 1);
-  EXPECT_EQ(s.pref_int("coins"), coins);
+  ASSERT_TRUE(coins);
+  EXPECT_EQ(s.pref_int("coins"), *coins + 500);  // the prize announced is in the balance
   EXPECT_EQ(platform::log::count_containing("claim_daily_reward"), 1u);
   const auto due = platform::parse_general(s.pref_text("SavedDatee").value_or(""));
   ASSERT_TRUE(due);
@@ -72,15 +73,18 @@ TEST(DailyReward, EachDayPaysItsPrizeAndTheSeventhWritesTheBallKeys) {
   const struct {
     int day;
     const char* text;
-  } cases[] = {{0, "You Got 500 Coins"}, {1, "You Got 1000 Coins"}, {2, "You Got 2500 Coins"},
-               {3, "You Got 50 Chips"},  {4, "You Got 5000 Coins"}, {5, "You Got 100 Chips"},
-               {6, "All GAME UNLOCKED"}};
+    int coins;  // into the balance
+  } cases[] = {{0, "You Got 500 Coins", 500}, {1, "You Got 1000 Coins", 1000}, {2, "You Got 2500 Coins", 2500},
+               {3, "You Got 50 Chips", 0},    {4, "You Got 5000 Coins", 5000}, {5, "You Got 100 Chips", 0},
+               {6, "All GAME UNLOCKED", 0}};
   Menu s;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.day);
     ASSERT_EQ(s.pref_int("RewardDay").value_or(0), c.day);
+    const int before = s.store().get_int("coins", 0);
     ASSERT_TRUE(done(s.click("DailyRewardNew.onCalim")));
     EXPECT_EQ(s.text("DailyRewardNew.rewardText"), c.text);
+    EXPECT_EQ(s.store().get_int("coins", 0), before + c.coins);
     EXPECT_EQ(s.pref_int("Mycoins"), 100 * (c.day + 1));
     EXPECT_EQ(s.store().has("UnlockedBall0"), c.day == 6);
     ASSERT_TRUE(done(s.click("DailyRewardNew.CloseReward")));
@@ -94,9 +98,11 @@ TEST(DailyReward, EachDayPaysItsPrizeAndTheSeventhWritesTheBallKeys) {
   // After the week the calendar no longer opens by itself, but an eighth claim still counts and
   // waits, and changes nothing else.
   EXPECT_EQ(s.shown("DailyRewardNew.daily_rewardpannel"), true);
+  const auto coins_after_the_week = s.pref_int("coins");
   ASSERT_TRUE(done(s.click("DailyRewardNew.onCalim")));
   EXPECT_EQ(s.pref_int("RewardDay"), 8);
   EXPECT_EQ(s.pref_int("Mycoins"), 700);
+  EXPECT_EQ(s.pref_int("coins"), coins_after_the_week);
   EXPECT_EQ(s.text("DailyRewardNew.rewardText"), "All GAME UNLOCKED");
   EXPECT_EQ(s.shown("DailyRewardNew.rewardPannel"), true);
   EXPECT_EQ(s.shown("DailyRewardNew.claim"), false);

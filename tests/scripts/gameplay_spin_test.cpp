@@ -1,4 +1,5 @@
 // The spin wheel offered during play: the same panel, and its close button takes it away.
+#include "scripts/progress/RewardManagerMediation.h"
 #include "scripts/progress/SpinWheelManager.h"
 #include "scripts/progress/spintimer.h"
 #include "tests/scripts/gameplay_fixture.h"
@@ -25,6 +26,16 @@ TEST(GameplaySpin, TheOfferedWheelSpinsAndItsCloseButtonFreesThePauseButton) {
   ASSERT_TRUE(done(s.wait(2.1)));
   ASSERT_TRUE(s.script("expect-active spintimer.congratspanel true"));
   ASSERT_TRUE(done(s.tap("spintimer.soundmainmenu()")));
+
+  // The spin spent, the panel offers one for a video: its button asks the router for reward 7,
+  // whose grant gives the spin.
+  ASSERT_TRUE(done(s.tap("RewardManagerMediation.ShowRewardedAd(7)")));
+  auto* router = game::RewardManagerMediation::Instance.get();
+  ASSERT_TRUE(router);
+  EXPECT_EQ(router->current_reward_id(), 7);
+  router->GrantReward();
+  EXPECT_TRUE(game::spintimer::instance->ispining);
+  EXPECT_TRUE(s.can_tap("SpinWheelManager.OnSpinButtonClick()"));
 
   ASSERT_TRUE(done(s.tap("spintimer.CloseSpinner()")));
   EXPECT_FALSE(s.shown(s.ui().SpinPanel));

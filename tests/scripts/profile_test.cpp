@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -112,6 +113,26 @@ TEST(Profile, AnEmptyNameIsStoredAndShownEmpty) {
   EXPECT_EQ(s.text("Avatar.characterNameUserProfileButton"), "");
   ASSERT_TRUE(done(s.load_scene("main menu")));
   EXPECT_EQ(s.text("Avatar.characterNameUserProfileButton"), "");
+}
+
+TEST(Profile, ThePanelCanAlwaysBeLeftWhateverTheSavedName) {
+  const struct {
+    const char* what;
+    std::optional<std::string> name;
+  } cases[] = {{"an empty name", ""}, {"a name", "Ada"}, {"no name yet", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameSession s;
+    confirmed_before(s);
+    if (c.name) s.set_pref_text("name", *c.name);
+    ASSERT_TRUE(done(s.load_scene("main menu")));
+    ASSERT_TRUE(done(s.click("Mainmenu.OpenAvatar")));
+    ASSERT_EQ(s.shown("Mainmenu.Avatar"), true);
+    EXPECT_EQ(s.shown("Avatar.ContinueBtn"), true);
+    ASSERT_TRUE(done(s.tap("Avatar.ContinueAvatar")));
+    EXPECT_EQ(s.shown("Mainmenu.Avatar"), false);
+    EXPECT_EQ(s.pref_text("name"), c.name.value_or("Milo Hartwell"));
+  }
 }
 
 TEST(Profile, TheRankFollowsTheModeAndTheUnlockedLevels) {

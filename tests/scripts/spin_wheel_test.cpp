@@ -274,8 +274,9 @@ TEST(SpinWheelPrize, EachSlicePaysItsPrizeIntoTotalCashAndShowsItsMessage) {
     s.timer->coinstext->text = "before";
     s.wheel->selectedItem = row.slice;
     s.wheel->OnFinishedSpin();
+    // The tally as it was kept, and the balance the message promises.
     EXPECT_EQ(s.store().get_int("TotalCash"), 7 + row.prize);
-    EXPECT_EQ(s.store().get_int("coins"), 300);  // the tally is not the coin balance
+    EXPECT_EQ(s.store().get_int("coins"), 300 + row.prize);
     EXPECT_EQ(s.wheel->sorry, row.slice == 1);
     EXPECT_TRUE(done(s.wait(1.9)));
     EXPECT_FALSE(s.shown(s.timer->congratspanel));
@@ -284,6 +285,79 @@ TEST(SpinWheelPrize, EachSlicePaysItsPrizeIntoTotalCashAndShowsItsMessage) {
     EXPECT_EQ(s.shown(s.timer->confetti), row.slice != 1);
     EXPECT_EQ(s.timer->coinstext->text, row.message);
   }
+}
+
+// Only slice 6 can come up: 2500 coins.
+void rig_for_slice_6(SpinWheelManager& wheel) {
+  for (SpinItem& item : wheel.items) item.chance = 0;
+  wheel.items[6].chance = 1;
+}
+
+TEST(SpinWheelPrize, ASpinThatStartedIsPaidWhateverIsClosed) {
+  const struct {
+    const char* what;
+    double after;     // seconds after the press; 0: a second after the wheel stopped
+    bool leave_menu;  // else the panel's close button
+  } cases[] = {
+      {"closed while it turns fast", 1, false},
+      {"closed while it slows down", 8, false},
+      {"closed before the result shows", 0, false},
+      {"the menu left while it turns", 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Menu s;
+    rig_for_slice_6(*s.wheel);
+    const int coins = s.store().get_int("coins", 0);
+    s.press_spin();
+    ASSERT_TRUE(s.wheel->IsWheelSpinning());
+    if (c.after > 0) {
+      ASSERT_TRUE(done(s.wait(c.after)));
+      ASSERT_TRUE(s.wheel->IsWheelSpinning()) << "stopped before it was closed";
+    } else {
+      s.spin_to_the_end();
+      ASSERT_TRUE(done(s.wait(1)));
+      ASSERT_FALSE(s.shown(s.timer->congratspanel));
+    }
+    ASSERT_TRUE(done(c.leave_menu ? s.load_scene("gameplay") : s.click("spintimer.CloseSpinner()")));
+    EXPECT_EQ(s.store().get_int("coins", 0), coins + 2500);
+    EXPECT_EQ(s.store().get_int("TotalCash", 0), 2500);
+    if (c.leave_menu) continue;
+    // Opened again, it stands on the slice with its result up, and pays nothing twice.
+    ASSERT_TRUE(done(s.click("spintimer.OpenSpinner()")));
+    EXPECT_FALSE(s.wheel->IsWheelSpinning());
+    EXPECT_TRUE(s.shown(s.timer->congratspanel));
+    EXPECT_EQ(s.timer->coinstext->text, "You Won 2500 coins");
+    EXPECT_TRUE(s.wheel->startButton->interactable);
+    ASSERT_TRUE(done(s.wait(10)));
+    EXPECT_EQ(s.store().get_int("coins", 0), coins + 2500);
+  }
+}
+
+TEST(SpinWheelPrize, ASpinTheAppClosedOnIsPaidByTheNextMenu) {
+  const struct {
+    const char* what;
+    std::int32_t due;  // as a run that ended mid-spin left it
+    int paid;
+  } cases[] = {{"a winning slice", 6, 2500}, {"the losing slice", 1, 0}, {"no slice at all", 12, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameSession s;
+    s.set_pref_int("coins", 300);
+    s.set_pref_int(SpinWheelManager::kSpinDueKey, c.due);
+    s.set_pref_int("FirstSpin", 1);  // a later launch, whose menu puts the wheel away at once
+    ASSERT_TRUE(done(s.load_scene("main menu")));
+    ASSERT_EQ(s.shown("MenuManager.spinWheelPanel"), false);
+    EXPECT_EQ(s.store().get_int("coins"), 300 + c.paid);
+    EXPECT_EQ(s.store().get_int("TotalCash", 0), c.paid);
+    EXPECT_FALSE(s.store().has(SpinWheelManager::kSpinDueKey));
+  }
+  // A spin keeps its slice in the saved state only while it is under way.
+  Menu s;
+  s.press_spin();
+  EXPECT_EQ(s.store().get_int(SpinWheelManager::kSpinDueKey, -1), s.wheel->selectedItem);
+  s.spin_to_the_end();
+  EXPECT_FALSE(s.store().has(SpinWheelManager::kSpinDueKey));
 }
 
 TEST(SpinWheelPrize, ALosingSpinKeepsTheConfettiAwayUntilTheBackButtonClearsIt) {
@@ -413,6 +487,26 @@ TEST(SpinWheelAd, WatchingDuringAWaitGivesASpinAtOnceAndTheSpinStartsANewWait) {
   EXPECT_NEAR(platform::seconds_between(pressed, *stored), 24 * 3600, 1);
   EXPECT_TRUE(done(s.call("spintimer.showStaticAd()")));
   EXPECT_EQ(platform::log::count_containing("spin watch Ad ", platform::log::Level::warning), 1u);
+}
+
+// The same panel is built for the gameplay scene, so its button carries the same binding.
+TEST(SpinWheelAd, TheWatchButtonPlaysAVideoThatGivesASpin) {
+  GameSession s;
+  // From a launch, so the ad manager of the start-up road is there.
+  ASSERT_TRUE(s.script("launch\nwalk-to-menu\nclick spintimer.OpenSpinner()\ncall spintimer.onclick()"));
+  auto* timer = s.engine().find_object_of_type<spintimer>(true);
+  ASSERT_TRUE(timer);
+  ASSERT_TRUE(timer->watchadforspin->active_in_hierarchy());
+  const std::size_t impressions = s.event_count("ad_impression");
+  ASSERT_TRUE(done(s.tap("RewardManagerMediation.ShowRewardedAd(7)")));
+  ASSERT_TRUE(done(s.wait_until([&] { return timer->spinButton->active_in_hierarchy(); }, 10, "the spin paid by the video")));
+  EXPECT_GT(s.event_count("ad_impression"), impressions);
+  EXPECT_TRUE(timer->ispining);
+  EXPECT_FALSE(timer->watchadforspin->active_in_hierarchy());
+  EXPECT_FALSE(s.store().has("SavedDates"));
+  ASSERT_TRUE(done(s.wait_until([&] { return s.can_tap("SpinWheelManager.OnSpinButtonClick()"); }, 10, "the video to close")));
+  ASSERT_TRUE(done(s.tap("SpinWheelManager.OnSpinButtonClick()")));
+  EXPECT_TRUE(SpinWheelManager::instance->IsWheelSpinning());
 }
 
 TEST(SpinWheelPanel, TheBuilderLaysOutTwelveSlicesFromTheirList) {

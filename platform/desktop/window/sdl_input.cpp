@@ -64,6 +64,25 @@ bool feed_ad_overlay(Engine& engine, const SDL_Event& event, int window_height, 
   }
 }
 
+// A banner takes the presses that land on it: the game drawn under it never hears of them.
+// The ad layout works in drawable pixels with the origin top-left.
+bool on_banner(const Engine& engine, int x, int y, int window_height, int window_width, int drawable_width,
+               int drawable_height) {
+  const std::vector<BannerSlot> slots = shown_banners(engine);
+  if (slots.empty()) return false;
+  float dw = static_cast<float>(drawable_width > 0 ? drawable_width : window_width);
+  if (dw <= 0)
+    if (const Screen* screen = engine.system<Screen>()) dw = static_cast<float>(screen->width());
+  const float dh = static_cast<float>(drawable_height > 0 ? drawable_height : window_height);
+  const float ww = window_width > 0 ? static_cast<float>(window_width) : dw;
+  const float wh = static_cast<float>(window_height);
+  if (dw <= 0 || dh <= 0 || ww <= 0 || wh <= 0) return false;
+  const Vec2 p{static_cast<float>(x) * dw / ww, static_cast<float>(y) * dh / wh};
+  for (const PixelRect& r : banner_rects(slots, {dw, dh}))
+    if (r.contains(p)) return true;
+  return false;
+}
+
 }  // namespace
 
 Vec2 window_to_screen(float x, float y, int window_width, int window_height, int drawable_width, int drawable_height) {
@@ -104,6 +123,11 @@ bool feed_event(Engine& engine, const SDL_Event& event, int window_height, int w
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button != SDL_BUTTON_LEFT) return false;
       {
+        if (on_banner(engine, event.button.x, event.button.y, window_height, window_width, drawable_width,
+                      drawable_height)) {
+          log::info("desktop: a press on a banner, kept from the game");
+          return true;
+        }
         const Vec2 p = at(event.button.x, event.button.y);
         Input::of(engine).press(p.x, p.y);
       }

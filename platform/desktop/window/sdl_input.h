@@ -33,6 +33,7 @@ bool press_back(Engine& engine);
 // Routes one event; true when it was the engine's business. window_width 0 takes no horizontal
 // scaling (window and drawable the same width). While a full-screen ad covers the app, the pointer
 // and the keys reach only the ad: a press on its close control closes it, nothing reaches the game.
+// A press on a shown banner is the banner's and does not reach the game either.
 bool feed_event(Engine& engine, const SDL_Event& event, int window_height, int window_width = 0,
                 int drawable_width = 0, int drawable_height = 0);
 

@@ -138,6 +138,17 @@ TEST(MainMenu, TheVolumeSliderSetsTheMenuMusicAndOnlyTheSoundSliderIsRemembered)
   EXPECT_EQ(s.pref_int("PlaySound"), 1);
 }
 
+TEST(MainMenu, ANewMenuShowsTheVolumeInForce) {
+  GameSession s;
+  ASSERT_TRUE(done(s.load_scene("main menu")));
+  MenuManager::instance->sliderSound->set_value(0.3f);
+  ASSERT_TRUE(done(s.load_scene("gameplay")));
+  ASSERT_TRUE(done(s.load_scene("main menu")));
+  ASSERT_TRUE(done(s.click("MenuManager.settingBtnClick()")));
+  EXPECT_FLOAT_EQ(MenuManager::instance->sliderSound->value(), 0.3f);
+  EXPECT_FLOAT_EQ(game::soundManager1::instance->mainmenu->volume(), 0.3f);
+}
+
 TEST(MainMenu, LinksAndSharingGoToTheConfiguredPages) {
   GameSession s;
   ASSERT_TRUE(s.script(R"(

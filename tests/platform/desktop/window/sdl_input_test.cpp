@@ -3,6 +3,7 @@
 #include "platform/device/log.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/ad_screen.h"
+#include "platform/services/secondary_ad_network.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
@@ -136,6 +137,38 @@ TEST_F(Routing, TheLeftButtonIsThePointer) {
   EXPECT_FALSE(feed_event(e, mouse_button(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT), 360, 640, 1280, 720));
   rt.step();
   EXPECT_FALSE(in.get_mouse_button(0));
+}
+
+TEST_F(Routing, APressOnABannerIsTheBanners) {
+  Input& in = Input::of(e);
+  SecondaryAdNetwork::of(e).show_banner("Banner_Android");  // a standard banner at the bottom
+  const PixelRect banner = banner_rect(BannerSize::standard, BannerPosition::bottom, {1280, 720});
+  const Vec2 on = banner.centre();
+  const struct {
+    const char* what;
+    Vec2 at;  // window pixels, y down
+    bool reaches_game;
+  } cases[] = {
+      {"the banner's middle", on, false},
+      {"just above it", {on.x, banner.min.y - 2}, true},
+      {"beside it", {banner.min.x - 2, on.y}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(feed_event(e, mouse_button(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.at.x), static_cast<int>(c.at.y)), 720,
+                           1280, 1280, 720));
+    rt.step();
+    EXPECT_EQ(in.get_mouse_button(0), c.reaches_game);
+    // Its release, wherever it comes, leaves nothing held.
+    feed_event(e, mouse_button(SDL_MOUSEBUTTONUP, 640, 300), 720, 1280, 1280, 720);
+    rt.step();
+    rt.step();
+    EXPECT_FALSE(in.get_mouse_button(0));
+  }
+  SecondaryAdNetwork::of(e).hide_banner();
+  feed_event(e, mouse_button(SDL_MOUSEBUTTONDOWN, static_cast<int>(on.x), static_cast<int>(on.y)), 720, 1280, 1280, 720);
+  rt.step();
+  EXPECT_TRUE(in.get_mouse_button(0)) << "a hidden banner takes nothing";
 }
 
 TEST_F(Routing, AClickOnAButtonReachesItThroughTheRouter) {
