@@ -43,11 +43,7 @@ void InputManager::cancel_gesture() {
 }
 
 void InputManager::update() {
-  if (GameManager::singleton->gameStatus != GameStatus::Playing) {
-    // The pause panel over a gesture ends it as any panel does: resumed, the next press is new.
-    if (canRotate && covered(gesturePoint)) cancel_gesture();
-    return;
-  }
+  if (GameManager::singleton->gameStatus != GameStatus::Playing) return;
   const platform::Input& in = platform::Input::of(engine());
   if (in.get_mouse_button_down(0) && covered(in.mouse_position())) {
     // The press is theirs; a gesture still open (its panel came and went unseen) ends with it.

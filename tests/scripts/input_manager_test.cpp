@@ -70,30 +70,33 @@ TEST(InputManager, AGestureKeepsTheKindItHadAtItsPress) {
   EXPECT_NEAR(rig_yaw(), (over.x - away.x) * platform::Input::kDefaultAxisSensitivity * 0.2f, 1e-3f);
 }
 
-TEST(InputManager, AGestureCutOffByAPauseIsCancelledAndTheNextPressIsNew) {
+TEST(InputManager, AGestureCutOffByAPauseGoesOnAfterResume) {
   Session s;
   s.play(kLevel);
   ASSERT_TRUE(done(s.wait_settled()));
   s.press_on_ball();
   const Vec3 start = s.ball().startPos;
   s.drag_to(start - Vec3(0, 0, 1));
-  ASSERT_GT(s.ball().force, 0);
   ASSERT_TRUE(done(s.click("UIManager.pasuebtn")));
-  EXPECT_FALSE(game::InputManager::instance->canRotate);
-  EXPECT_EQ(s.ball().force, 0);
-  EXPECT_FALSE(s.ball().lineRenderer->enabled());
-  ASSERT_TRUE(done(s.release()));  // while paused
+  ASSERT_TRUE(done(s.release()));  // lost while paused
+  EXPECT_TRUE(game::InputManager::instance->canRotate);
   EXPECT_FALSE(s.ball().canShoot);
 
   ASSERT_TRUE(done(s.click("UIManager.resumebtn")));
   ASSERT_EQ(s.status(), GameStatus::Playing);
-  // Far from the ball: a press of its own, measured anew, which turns the camera.
+  // Far from the ball, yet the open gesture is still an aim: the press does not measure again.
+  const float measured = game::InputManager::instance->distanceBetweenBallAndMouseClick;
+  s.press_at(beside_ball(s, 3));
+  EXPECT_EQ(game::InputManager::instance->distanceBetweenBallAndMouseClick, measured);
+  EXPECT_GT(s.ball().force, 0);
+  EXPECT_NEAR(rig_yaw(), 0, 1e-4f);
+  ASSERT_TRUE(done(s.release()));
+  EXPECT_TRUE(s.ball().canShoot);
+  ASSERT_TRUE(done(s.wait_rest()));
+
+  // Only now does a press measure again.
   s.press_at(beside_ball(s, 3));
   EXPECT_NEAR(game::InputManager::instance->distanceBetweenBallAndMouseClick, 3, 1e-3f);
-  EXPECT_EQ(s.ball().force, 0);
-  ASSERT_TRUE(done(s.release()));
-  EXPECT_FALSE(s.ball().canShoot);
-  EXPECT_TRUE(s.ball().ballIsStatic);
 }
 
 // What comes up over a gesture in progress: a panel of the screen, or a full-screen ad.
