@@ -7,7 +7,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/ui/ui_layout.h"
-#include "scenes/scenario/shot_gesture.h"
+#include "harness/shot_gesture.h"
 #include "scripts/play/BallControl.h"
 #include "scripts/screens/UIManager.h"
 #include "scripts/screens/tutorial.h"
@@ -41,7 +41,7 @@ TEST(PressOnTop, TheTutorialsLastPanelCostsNoShot) {
   ASSERT_TRUE(done(s.wait(kPanelAt - 0.4 - (s.engine().time().time() - started))));
   ASSERT_EQ(s.shown("UIManager.completetoturiol"), false);
   std::string why;
-  const auto gesture = scenes::scenario::shot_gesture(s.engine(), *ball, 0, 0.8f, &why);
+  const auto gesture = harness::shot_gesture(s.engine(), *ball, 0, 0.8f, &why);
   ASSERT_TRUE(gesture) << why;
   ASSERT_TRUE(done(s.press(gesture->from)));
   for (int i = 1; i <= 3; ++i) ASSERT_TRUE(done(s.drag(glm::mix(gesture->from, gesture->to, i / 6.0f))));
