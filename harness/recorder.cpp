@@ -47,8 +47,10 @@ Recorder::Recorder(Session& session) : session_(session) {
 
   rt.set_observer(this);
   platform::Input::of(e).feed_listener = [this](std::string_view kind, platform::Vec2 at) {
-    if (kind == "release") note({"release", {}});
-    else note({std::string(kind), {static_cast<double>(at.x), static_cast<double>(at.y)}});
+    const auto k = platform::outside_kind_named(kind);
+    if (!k) return;
+    if (*k == platform::OutsideKind::release) note({*k, {}});
+    else note({*k, {static_cast<double>(at.x), static_cast<double>(at.y)}});
   };
   auto* tap = e.system<platform::OutsideEvents>();
   if (!tap) tap = &e.add_system<platform::OutsideEvents>();

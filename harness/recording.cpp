@@ -68,27 +68,8 @@ std::string hash_text(std::uint64_t hash) { return fmt::format("{:016x}", hash);
 
 namespace {
 
-// Each kind with its arguments: n a number, s a text.
-struct EventShape {
-  const char* kind;
-  const char* args;
-};
-constexpr EventShape kEventShapes[] = {
-    {"press", "nn"},  {"move", "nn"},       {"release", ""},   {"back", "s"},        {"text", "s"},
-    {"erase", ""},    {"ad-close", ""},     {"app-state", "s"}, {"network", "s"},    {"ads", "s"},
-    {"screen", "nn"}, {"clock", "s"},       {"clock-move", "n"}, {"pref-int", "sn"}, {"pref-text", "ss"},
-    {"pref-delete", "s"}, {"remote", "ss"}, {"click", "s"},    {"call", "s"},        {"type", "ss"},
-    {"load-scene", "n"},
-};
-
-const EventShape* shape_of(std::string_view kind) {
-  for (const auto& s : kEventShapes)
-    if (kind == s.kind) return &s;
-  return nullptr;
-}
-
 json event_json(const platform::OutsideEvent& e) {
-  json j = json::array({e.kind});
+  json j = json::array({std::string(e.name())});
   for (const auto& a : e.args) std::visit([&](const auto& v) { j.push_back(v); }, a);
   return j;
 }
@@ -245,31 +226,33 @@ platform::OutsideEvent read_event(const json& v, std::size_t line, std::size_t i
   if (!v.is_array() || v.empty() || !v[0].is_string())
     refuse(line, field, fmt::format("expected [\"kind\", arguments...], found {}", v.dump()));
   platform::OutsideEvent e;
-  e.kind = v[0].get<std::string>();
-  const EventShape* shape = shape_of(e.kind);
-  if (!shape) refuse(line, field, fmt::format("no event \"{}\"", e.kind));
-  const std::size_t want = std::strlen(shape->args);
+  const std::string name = v[0].get<std::string>();
+  const auto kind = platform::outside_kind_named(name);
+  if (!kind) refuse(line, field, fmt::format("no event \"{}\"", name));
+  e.kind = *kind;
+  const platform::OutsideKindInfo* shape = &platform::info_of(*kind);
+  const std::size_t want = shape->args.size();
   if (v.size() - 1 != want)
-    refuse(line, field, fmt::format("\"{}\" takes {} argument{}, found {}", e.kind, want, want == 1 ? "" : "s", v.size() - 1));
+    refuse(line, field, fmt::format("\"{}\" takes {} argument{}, found {}", name, want, want == 1 ? "" : "s", v.size() - 1));
   for (std::size_t i = 0; i < want; ++i) {
     const json& a = v[i + 1];
     if (shape->args[i] == 'n') {
       if (!a.is_number() || !std::isfinite(a.get<double>()))
-        refuse(line, field, fmt::format("argument {} of \"{}\": expected a number, found {}", i + 1, e.kind, a.dump()));
+        refuse(line, field, fmt::format("argument {} of \"{}\": expected a number, found {}", i + 1, name, a.dump()));
       e.args.emplace_back(a.get<double>());
     } else {
       if (!a.is_string())
-        refuse(line, field, fmt::format("argument {} of \"{}\": expected a text, found {}", i + 1, e.kind, a.dump()));
+        refuse(line, field, fmt::format("argument {} of \"{}\": expected a text, found {}", i + 1, name, a.dump()));
       e.args.emplace_back(a.get<std::string>());
     }
   }
   const auto word = [&](std::initializer_list<const char*> allowed, const char* what) {
     if (!one_of(std::get<std::string>(e.args[0]), allowed))
-      refuse(line, field, fmt::format("\"{}\" takes {}, found \"{}\"", e.kind, what, std::get<std::string>(e.args[0])));
+      refuse(line, field, fmt::format("\"{}\" takes {}, found \"{}\"", name, what, std::get<std::string>(e.args[0])));
   };
-  if (e.kind == "app-state") word({"background", "foreground"}, "background or foreground");
-  if (e.kind == "network") word({"on", "off"}, "on or off");
-  if (e.kind == "ads") word({"fill", "nofill"}, "fill or nofill");
+  if (e.kind == platform::OutsideKind::app_state) word({"background", "foreground"}, "background or foreground");
+  if (e.kind == platform::OutsideKind::network) word({"on", "off"}, "on or off");
+  if (e.kind == platform::OutsideKind::ads) word({"fill", "nofill"}, "fill or nofill");
   return e;
 }
 

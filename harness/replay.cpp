@@ -33,94 +33,67 @@ std::optional<int> whole(double v, double min, double max) {
 // One recorded event, as it first reached the game; no frame runs here.
 Step apply(Session& s, const platform::OutsideEvent& e) {
   platform::Engine& engine = s.engine();
-  const std::string& k = e.kind;
-  if (k == "press" || k == "move") {
-    const auto x = static_cast<float>(number_arg(e, 0)), y = static_cast<float>(number_arg(e, 1));
-    if (k == "press") platform::Input::of(engine).press(x, y);
-    else platform::Input::of(engine).move(x, y);
-    return Step::done();
+  using K = platform::OutsideKind;
+  switch (e.kind) {
+    case K::press:
+      platform::Input::of(engine).press(static_cast<float>(number_arg(e, 0)), static_cast<float>(number_arg(e, 1)));
+      return Step::done();
+    case K::move:
+      platform::Input::of(engine).move(static_cast<float>(number_arg(e, 0)), static_cast<float>(number_arg(e, 1)));
+      return Step::done();
+    case K::release: platform::Input::of(engine).release(); return Step::done();
+    case K::click:
+    case K::back: {
+      std::string why;
+      if (!platform::press_button_by_binding(engine, text_arg(e, 0), &why)) return Step::fail(why);
+      return Step::done();
+    }
+    case K::call: {
+      std::string why;
+      const auto binding = platform::parse_binding(text_arg(e, 0), &why);
+      if (!binding) return Step::fail(fmt::format("'{}' is not Component.operation(args): {}", text_arg(e, 0), why));
+      return s.call_now(*binding);
+    }
+    case K::type: return s.type_now(text_arg(e, 0), text_arg(e, 1));
+    case K::text: platform::UiInputSystem::of(engine).type(text_arg(e, 0)); return Step::done();
+    case K::erase:
+      if (platform::InputField* f = platform::UiInputSystem::of(engine).pointer().focused()) f->erase_last();
+      return Step::done();
+    case K::ad_close: platform::AdScreen::of(engine).close(); return Step::done();
+    case K::app_state: s.set_app_state(text_arg(e, 0) == "foreground"); return Step::done();
+    case K::network: s.set_network(text_arg(e, 0) == "on"); return Step::done();
+    case K::ads: s.set_ad_fill(text_arg(e, 0) == "fill"); return Step::done();
+    case K::screen: {
+      const auto w = whole(number_arg(e, 0), 1, 1 << 16), h = whole(number_arg(e, 1), 1, 1 << 16);
+      if (!w || !h) return Step::fail("a screen size must be whole pixels above 0");
+      if (auto* screen = engine.system<platform::Screen>()) screen->set_size(*w, *h);
+      return Step::done();
+    }
+    case K::clock: return s.set_clock(text_arg(e, 0));
+    case K::clock_move: s.move_clock(number_arg(e, 0)); return Step::done();
+    case K::pref_int: {
+      const auto v =
+          whole(number_arg(e, 1), std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+      if (!v) return Step::fail("a saved number must be a 32-bit whole number");
+      s.set_pref_int(text_arg(e, 0), *v);
+      return Step::done();
+    }
+    case K::pref_text: s.set_pref_text(text_arg(e, 0), text_arg(e, 1)); return Step::done();
+    case K::pref_delete: s.delete_pref(text_arg(e, 0)); return Step::done();
+    case K::remote: s.set_remote(text_arg(e, 0), text_arg(e, 1)); return Step::done();
+    case K::load_scene: {
+      const auto index = whole(number_arg(e, 0), 0, 1 << 20);
+      if (!index) return Step::fail("a scene index must be a whole number from 0");
+      std::string why;
+      if (!engine.load_scene_now(*index, &why)) return Step::fail(why);
+      return Step::done();
+    }
   }
-  if (k == "release") {
-    platform::Input::of(engine).release();
-    return Step::done();
-  }
-  if (k == "click" || k == "back") {
-    std::string why;
-    if (!platform::press_button_by_binding(engine, text_arg(e, 0), &why)) return Step::fail(why);
-    return Step::done();
-  }
-  if (k == "call") {
-    std::string why;
-    const auto binding = platform::parse_binding(text_arg(e, 0), &why);
-    if (!binding) return Step::fail(fmt::format("'{}' is not Component.operation(args): {}", text_arg(e, 0), why));
-    return s.call_now(*binding);
-  }
-  if (k == "type") return s.type_now(text_arg(e, 0), text_arg(e, 1));
-  if (k == "text") {
-    platform::UiInputSystem::of(engine).type(text_arg(e, 0));
-    return Step::done();
-  }
-  if (k == "erase") {
-    if (platform::InputField* f = platform::UiInputSystem::of(engine).pointer().focused()) f->erase_last();
-    return Step::done();
-  }
-  if (k == "ad-close") {
-    platform::AdScreen::of(engine).close();
-    return Step::done();
-  }
-  if (k == "app-state") {
-    s.set_app_state(text_arg(e, 0) == "foreground");
-    return Step::done();
-  }
-  if (k == "network") {
-    s.set_network(text_arg(e, 0) == "on");
-    return Step::done();
-  }
-  if (k == "ads") {
-    s.set_ad_fill(text_arg(e, 0) == "fill");
-    return Step::done();
-  }
-  if (k == "screen") {
-    const auto w = whole(number_arg(e, 0), 1, 1 << 16), h = whole(number_arg(e, 1), 1, 1 << 16);
-    if (!w || !h) return Step::fail("a screen size must be whole pixels above 0");
-    if (auto* screen = engine.system<platform::Screen>()) screen->set_size(*w, *h);
-    return Step::done();
-  }
-  if (k == "clock") return s.set_clock(text_arg(e, 0));
-  if (k == "clock-move") {
-    s.move_clock(number_arg(e, 0));
-    return Step::done();
-  }
-  if (k == "pref-int") {
-    const auto v = whole(number_arg(e, 1), std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
-    if (!v) return Step::fail("a saved number must be a 32-bit whole number");
-    s.set_pref_int(text_arg(e, 0), *v);
-    return Step::done();
-  }
-  if (k == "pref-text") {
-    s.set_pref_text(text_arg(e, 0), text_arg(e, 1));
-    return Step::done();
-  }
-  if (k == "pref-delete") {
-    s.delete_pref(text_arg(e, 0));
-    return Step::done();
-  }
-  if (k == "remote") {
-    s.set_remote(text_arg(e, 0), text_arg(e, 1));
-    return Step::done();
-  }
-  if (k == "load-scene") {
-    const auto index = whole(number_arg(e, 0), 0, 1 << 20);
-    if (!index) return Step::fail("a scene index must be a whole number from 0");
-    std::string why;
-    if (!engine.load_scene_now(*index, &why)) return Step::fail(why);
-    return Step::done();
-  }
-  return Step::fail(fmt::format("no event \"{}\"", k));
+  return Step::fail(fmt::format("no event \"{}\"", e.name()));
 }
 
 std::string describe_event(const platform::OutsideEvent& e) {
-  std::string out = e.kind;
+  std::string out(e.name());
   for (const auto& a : e.args)
     std::visit([&](const auto& v) {
       if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) out += fmt::format(" \"{}\"", v);

@@ -61,22 +61,22 @@ Session::~Session() = default;
 
 // Everything a session changes from outside is told to the engine's tap, so a play can be recorded.
 void Session::set_pref_int(const std::string& key, std::int32_t value) {
-  platform::note_outside(engine(), {"pref-int", {key, static_cast<double>(value)}});
+  platform::note_outside(engine(), {platform::OutsideKind::pref_int, {key, static_cast<double>(value)}});
   store().set_int(key, value);
 }
 
 void Session::set_pref_text(const std::string& key, const std::string& value) {
-  platform::note_outside(engine(), {"pref-text", {key, value}});
+  platform::note_outside(engine(), {platform::OutsideKind::pref_text, {key, value}});
   store().set_text(key, value);
 }
 
 void Session::delete_pref(const std::string& key) {
-  platform::note_outside(engine(), {"pref-delete", {key}});
+  platform::note_outside(engine(), {platform::OutsideKind::pref_delete, {key}});
   store().remove(key);
 }
 
 void Session::set_remote(const std::string& key, const std::string& value) {
-  platform::note_outside(engine(), {"remote", {key, value}});
+  platform::note_outside(engine(), {platform::OutsideKind::remote, {key, value}});
   remote_settings().set_remote(key, value);
   remote_settings().set_activated(key, value);
 }
@@ -84,28 +84,28 @@ void Session::set_remote(const std::string& key, const std::string& value) {
 Step Session::set_clock(std::string_view iso) {
   const auto t = platform::parse_iso(iso);
   if (!t) return Step::fail(fmt::format("\"{}\" is not a date as YYYY-MM-DD HH:MM:SS", iso));
-  platform::note_outside(engine(), {"clock", {platform::format_iso(*t)}});
+  platform::note_outside(engine(), {platform::OutsideKind::clock, {platform::format_iso(*t)}});
   clock().set(*t);
   return Step::done();
 }
 
 void Session::move_clock(double seconds) {
-  platform::note_outside(engine(), {"clock-move", {seconds}});
+  platform::note_outside(engine(), {platform::OutsideKind::clock_move, {seconds}});
   clock().advance(seconds);
 }
 
 void Session::set_network(bool reachable) {
-  platform::note_outside(engine(), {"network", {std::string(reachable ? "on" : "off")}});
+  platform::note_outside(engine(), {platform::OutsideKind::network, {std::string(reachable ? "on" : "off")}});
   network().set_reachable(reachable);
 }
 
 void Session::set_ad_fill(bool fill) {
-  platform::note_outside(engine(), {"ads", {std::string(fill ? "fill" : "nofill")}});
+  platform::note_outside(engine(), {platform::OutsideKind::ads, {std::string(fill ? "fill" : "nofill")}});
   platform::set_all_ad_fill(engine(), fill);
 }
 
 void Session::set_app_state(bool foreground) {
-  platform::note_outside(engine(), {"app-state", {std::string(foreground ? "foreground" : "background")}});
+  platform::note_outside(engine(), {platform::OutsideKind::app_state, {std::string(foreground ? "foreground" : "background")}});
   platform::AdNetwork::of(engine()).set_app_state(foreground ? platform::AppState::foreground
                                                              : platform::AppState::background);
 }
@@ -151,7 +151,7 @@ Step Session::load_scene(int index) {
   if (!e.build_list()[static_cast<std::size_t>(index)].build)
     return Step::fail(fmt::format("not available yet: scene \"{}\" has no builder",
                                   e.build_list()[static_cast<std::size_t>(index)].name));
-  platform::note_outside(e, {"load-scene", {static_cast<double>(index)}});
+  platform::note_outside(e, {platform::OutsideKind::load_scene, {static_cast<double>(index)}});
   // The engine goes on with what a failing builder built; a script must hear of it.
   if (std::string why; !e.load_scene_now(index, &why)) return Step::fail(why);
   // one frame so the new scene's components have started
@@ -231,7 +231,7 @@ Step Session::click(std::string_view binding) {
   std::string why;
   if (!platform::press_button_by_binding(engine(), binding, &why)) return Step::fail(why);
   // Told once pressed: a press that found no button changed nothing.
-  platform::note_outside(engine(), {"click", {std::string(binding)}});
+  platform::note_outside(engine(), {platform::OutsideKind::click, {std::string(binding)}});
   settle();
   return Step::done();
 }
@@ -323,7 +323,7 @@ Step Session::call_now(const platform::Binding& b) {
   }
   if (op->arity != b.args.size())
     return Step::fail(fmt::format("{}.{} takes {} argument(s), got {}", b.component, b.operation, op->arity, b.args.size()));
-  platform::note_outside(engine(), {"call", {b.text()}});
+  platform::note_outside(engine(), {platform::OutsideKind::call, {b.text()}});
   try {
     target->call(b.operation, b.args);
   } catch (const std::exception& ex) {
@@ -389,7 +389,7 @@ Step Session::type_now(std::string_view object, std::string_view text) {
   if (!field->usable())
     return Step::fail(fmt::format("the input field {} is {}", object,
                                   !o->active_in_hierarchy() ? "hidden" : !field->enabled() ? "disabled" : "not interactable"));
-  platform::note_outside(engine(), {"type", {std::string(object), std::string(text)}});
+  platform::note_outside(engine(), {platform::OutsideKind::type, {std::string(object), std::string(text)}});
   field->type(text, true);
   return Step::done();
 }

@@ -6,16 +6,36 @@
 #include "platform/engine/engine.h"
 
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 namespace platform {
 
+enum class OutsideKind {
+  press, move, release, back, text, erase, ad_close, app_state, network, ads, screen,
+  clock, clock_move, pref_int, pref_text, pref_delete, remote, click, call, type, load_scene,
+};
+
+struct OutsideKindInfo {
+  OutsideKind kind;
+  std::string_view name;  // as recordings write it
+  std::string_view args;  // one letter an argument: n a number, s a text
+};
+
+// Every kind, once: recordings, replays and describing an event all read this.
+std::span<const OutsideKindInfo> outside_kinds();
+const OutsideKindInfo& info_of(OutsideKind kind);
+std::optional<OutsideKind> outside_kind_named(std::string_view name);
+
 struct OutsideEvent {
   using Arg = std::variant<double, std::string>;
-  std::string kind;
+  OutsideKind kind{};
   std::vector<Arg> args;
+  std::string_view name() const { return info_of(kind).name; }
 };
 
 class OutsideEvents : public System {

@@ -75,7 +75,7 @@ std::size_t frames_with_ball(const sc::Recording& r) {
 std::size_t frame_with(const sc::Recording& r, const std::string& kind, std::size_t after = 1) {
   for (std::size_t i = after - 1; i < r.frames.size(); ++i)
     for (const auto& e : r.frames[i].events)
-      if (e.kind == kind) return i + 1;
+      if (e.name() == kind) return i + 1;
   return 0;
 }
 
@@ -84,7 +84,7 @@ TEST(Replay, ARecordedScenarioReplaysToTheSameHashAndOutcome) {
   ASSERT_GT(frames_with_ball(recorded), 100u) << "the ball should have been seen rolling";
   std::set<std::string> kinds;
   for (const auto& f : recorded.frames)
-    for (const auto& e : f.events) kinds.insert(e.kind);
+    for (const auto& e : f.events) kinds.insert(std::string(e.name()));
   for (const char* k : {"network", "ads", "load-scene", "click", "app-state", "clock-move", "press", "move", "release",
                         "pref-int"})
     EXPECT_TRUE(kinds.count(k)) << "no \"" << k << "\" event recorded";
@@ -161,7 +161,7 @@ TEST(Replay, ATamperedRecordingIsRefusedAtTheFrameThatGivesItAway) {
        [&](sc::Recording& r) {
          for (std::size_t i = move; i <= release; ++i)
            for (auto& e : r.frames[i - 1].events)
-             if (e.kind == "move") std::get<double>(e.args[0]) += 40;
+             if (e.kind == platform::OutsideKind::move) std::get<double>(e.args[0]) += 40;
        },
        std::nullopt, true},
       {"the coins at the end", [](sc::Recording& r) { r.outcome.coins += 1; }, std::nullopt, false},

@@ -147,7 +147,7 @@ TEST(RecordedSolution, ARecordingThatNoLongerFitsItsLevelFileIsCaught) {
   std::size_t press = 0;  // the frame the first shot is pressed on
   for (std::size_t i = 0; i < recorded.recording.frames.size() && !press; ++i)
     for (const auto& e : recorded.recording.frames[i].events)
-      if (e.kind == "press") press = i + 1;
+      if (e.kind == platform::OutsideKind::press) press = i + 1;
   ASSERT_GT(press, 0u);
 
   using V = harness::RecordingVerdict;
@@ -168,7 +168,7 @@ TEST(RecordedSolution, ARecordingThatNoLongerFitsItsLevelFileIsCaught) {
       {"the shot pressed elsewhere", level_text,
        [&](auto& r) {
          for (auto& e : r.frames[press - 1].events)
-           if (e.kind == "press") std::get<double>(e.args[0]) += 200;
+           if (e.kind == platform::OutsideKind::press) std::get<double>(e.args[0]) += 200;
        },
        V::does_not_replay},
       {"a longer frame step in the roll", level_text, [&](auto& r) { r.frames[press + 30].dt = 0.1; }, V::does_not_replay},

@@ -118,7 +118,7 @@ void FrontEnd::follow_drawable_size() {
   width_ = w;
   height_ = h;
   if (auto* screen = engine_.system<Screen>(); screen && (screen->width() != w || screen->height() != h)) {
-    note_outside(engine_, {"screen", {static_cast<double>(w), static_cast<double>(h)}});
+    note_outside(engine_, {platform::OutsideKind::screen, {static_cast<double>(w), static_cast<double>(h)}});
     screen->set_size(w, h);
   }
 }

@@ -49,7 +49,7 @@ bool feed_ad_overlay(Engine& engine, const SDL_Event& event, int window_height, 
       const float y = static_cast<float>(event.button.y) * (wh > 0 ? dh / wh : 1.0f);
       if (ad_overlay_layout({dw, dh}).close.contains({x, y})) {
         log::info("desktop: the player closed the advertisement");
-        note_outside(engine, {"ad-close", {}});
+        note_outside(engine, {platform::OutsideKind::ad_close, {}});
         AdScreen::of(engine).close();
       }
       return true;
@@ -102,7 +102,7 @@ bool press_back(Engine& engine) {
     std::string error;
     if (press_button_by_binding(engine, text, &error)) {
       // Told as the button it pressed: a replay without a window has no keys.
-      note_outside(engine, {"back", {std::string(text)}});
+      note_outside(engine, {platform::OutsideKind::back, {std::string(text)}});
       return true;
     }
     log::warning("back key: {}", error);
@@ -147,14 +147,14 @@ bool feed_event(Engine& engine, const SDL_Event& event, int window_height, int w
       return true;
     }
     case SDL_TEXTINPUT:
-      note_outside(engine, {"text", {std::string(event.text.text)}});
+      note_outside(engine, {platform::OutsideKind::text, {std::string(event.text.text)}});
       UiInputSystem::of(engine).type(event.text.text);
       return true;
     case SDL_KEYDOWN:
       switch (event.key.keysym.sym) {
         case SDLK_BACKSPACE:
           if (InputField* f = UiInputSystem::of(engine).pointer().focused()) {
-            note_outside(engine, {"erase", {}});
+            note_outside(engine, {platform::OutsideKind::erase, {}});
             f->erase_last();
             return true;
           }
@@ -186,12 +186,12 @@ bool follow_app_state(Engine& engine, const SDL_Event& event) {
   switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
-      note_outside(engine, {"app-state", {std::string("background")}});
+      note_outside(engine, {platform::OutsideKind::app_state, {std::string("background")}});
       AdNetwork::of(engine).set_app_state(AppState::background);
       return true;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_RESTORED:
-      note_outside(engine, {"app-state", {std::string("foreground")}});
+      note_outside(engine, {platform::OutsideKind::app_state, {std::string("foreground")}});
       AdNetwork::of(engine).set_app_state(AppState::foreground);
       return true;
     default: return false;
