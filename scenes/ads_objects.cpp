@@ -11,6 +11,9 @@
 #include "scripts/ads/BigBannerAdPanel.h"
 
 #include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 namespace game {
 
@@ -37,6 +40,35 @@ platform::BannerPosition position(const scenes::AssetReader& r, const char* key)
   return *p;
 }
 
+// Each field of the file, with the member of the manager it sets.
+struct UnitField {
+  const char* key;
+  std::variant<std::string AdsManagerUnits::*, bool AdsManagerUnits::*, platform::BannerPosition AdsManagerUnits::*>
+      member;
+};
+const UnitField kUnitFields[] = {
+    {"SDKKey_ID", &AdsManagerUnits::SDKKey_ID},
+    {"Adaptive_banner_ID", &AdsManagerUnits::Adaptive_banner_ID},
+    {"Big_banner_ID", &AdsManagerUnits::Big_banner_ID},
+    {"Interstitial_ID", &AdsManagerUnits::Interstitial_ID},
+    {"Rewarded_ID", &AdsManagerUnits::Rewarded_ID},
+    {"AppOpen_ID", &AdsManagerUnits::AppOpen_ID},
+    {"ResumeInterstitial_ID", &AdsManagerUnits::ResumeInterstitial_ID},
+    {"MediationTest", &AdsManagerUnits::MediationTest},
+    {"networkTestAds", &AdsManagerUnits::networkTestAds},
+    {"NetworkAdeptiveBanner_ID", &AdsManagerUnits::NetworkAdeptiveBanner_ID},
+    {"NetworkBigBanner_ID", &AdsManagerUnits::NetworkBigBanner_ID},
+    {"NetworkSmallBanner_ID", &AdsManagerUnits::NetworkSmallBanner_ID},
+    {"NetworkRewardInterstitial_ID", &AdsManagerUnits::NetworkRewardInterstitial_ID},
+    {"NetworkAppOpen_ID", &AdsManagerUnits::NetworkAppOpen_ID},
+    {"AdeptiveBannerPosition", &AdsManagerUnits::AdeptiveBannerPosition},
+    {"BigBannerPosition", &AdsManagerUnits::BigBannerPosition},
+    {"mediationPlatform", &AdsManagerUnits::mediationPlatform},
+    {"adNetworkName", &AdsManagerUnits::adNetworkName},
+};
+// The loading screen's panel, not the manager, takes this one.
+constexpr const char* kLoadingBigBannerPosition = "loadingBigBannerPosition";
+
 // A full-screen cover with a title and one line under it; hidden until its routine shows it.
 Object& overlay(Engine& e, Object& canvas, std::string name, const char* heading, const char* line) {
   Object& panel = ui::panel(e, canvas, std::move(name), palette::kCover, false).object();
@@ -53,31 +85,21 @@ Object& overlay(Engine& e, Object& canvas, std::string name, const char* heading
 AdsManagerSettings parse_ads_manager_settings(const nlohmann::json& doc, const std::filesystem::path& path) {
   const scenes::AssetReader r(doc, path.string());
   if (!doc.is_object()) r.fail("an object");
-  r.only({"SDKKey_ID", "Adaptive_banner_ID", "Big_banner_ID", "Interstitial_ID", "Rewarded_ID", "AppOpen_ID",
-          "ResumeInterstitial_ID", "MediationTest", "networkTestAds", "NetworkAdeptiveBanner_ID",
-          "NetworkBigBanner_ID", "NetworkSmallBanner_ID", "NetworkRewardInterstitial_ID", "NetworkAppOpen_ID",
-          "AdeptiveBannerPosition", "BigBannerPosition", "loadingBigBannerPosition", "mediationPlatform",
-          "adNetworkName"});
+  std::vector<const char*> keys;
+  for (const UnitField& f : kUnitFields) keys.push_back(f.key);
+  keys.push_back(kLoadingBigBannerPosition);
+  r.only(keys);
   AdsManagerSettings s;
-  s.SDKKey_ID = nonempty_text(r, "SDKKey_ID");
-  s.Adaptive_banner_ID = nonempty_text(r, "Adaptive_banner_ID");
-  s.Big_banner_ID = nonempty_text(r, "Big_banner_ID");
-  s.Interstitial_ID = nonempty_text(r, "Interstitial_ID");
-  s.Rewarded_ID = nonempty_text(r, "Rewarded_ID");
-  s.AppOpen_ID = nonempty_text(r, "AppOpen_ID");
-  s.ResumeInterstitial_ID = nonempty_text(r, "ResumeInterstitial_ID");
-  s.MediationTest = r.boolean("MediationTest", false);
-  s.networkTestAds = r.boolean("networkTestAds", false);
-  s.NetworkAdeptiveBanner_ID = nonempty_text(r, "NetworkAdeptiveBanner_ID");
-  s.NetworkBigBanner_ID = nonempty_text(r, "NetworkBigBanner_ID");
-  s.NetworkSmallBanner_ID = nonempty_text(r, "NetworkSmallBanner_ID");
-  s.NetworkRewardInterstitial_ID = nonempty_text(r, "NetworkRewardInterstitial_ID");
-  s.NetworkAppOpen_ID = nonempty_text(r, "NetworkAppOpen_ID");
-  s.AdeptiveBannerPosition = position(r, "AdeptiveBannerPosition");
-  s.BigBannerPosition = position(r, "BigBannerPosition");
-  s.loadingBigBannerPosition = position(r, "loadingBigBannerPosition");
-  s.mediationPlatform = nonempty_text(r, "mediationPlatform");
-  s.adNetworkName = nonempty_text(r, "adNetworkName");
+  for (const UnitField& f : kUnitFields)
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_reference_t<decltype(s.*member)>;
+          if constexpr (std::is_same_v<T, std::string>) s.*member = nonempty_text(r, f.key);
+          else if constexpr (std::is_same_v<T, bool>) s.*member = r.boolean(f.key, false);
+          else s.*member = position(r, f.key);
+        },
+        f.member);
+  s.loadingBigBannerPosition = position(r, kLoadingBigBannerPosition);
   return s;
 }
 
@@ -92,24 +114,7 @@ std::shared_ptr<const AdsManagerSettings> shipped_ads_manager_settings() {
 void build_ads_objects(Engine& e, const AdsManagerSettings& s) {
   Object& root = ui::canvas(e, "AdsManager", kOverlaySortOrder);
   auto& ads = root.add_component<AdsManager>();
-  ads.SDKKey_ID = s.SDKKey_ID;
-  ads.Adaptive_banner_ID = s.Adaptive_banner_ID;
-  ads.Big_banner_ID = s.Big_banner_ID;
-  ads.Interstitial_ID = s.Interstitial_ID;
-  ads.Rewarded_ID = s.Rewarded_ID;
-  ads.AppOpen_ID = s.AppOpen_ID;
-  ads.ResumeInterstitial_ID = s.ResumeInterstitial_ID;
-  ads.MediationTest = s.MediationTest;
-  ads.networkTestAds = s.networkTestAds;
-  ads.NetworkAdeptiveBanner_ID = s.NetworkAdeptiveBanner_ID;
-  ads.NetworkBigBanner_ID = s.NetworkBigBanner_ID;
-  ads.NetworkSmallBanner_ID = s.NetworkSmallBanner_ID;
-  ads.NetworkRewardInterstitial_ID = s.NetworkRewardInterstitial_ID;
-  ads.NetworkAppOpen_ID = s.NetworkAppOpen_ID;
-  ads.AdeptiveBannerPosition = s.AdeptiveBannerPosition;
-  ads.BigBannerPosition = s.BigBannerPosition;
-  ads.mediationPlatform = s.mediationPlatform;
-  ads.adNetworkName = s.adNetworkName;
+  static_cast<AdsManagerUnits&>(ads) = s;
 
   ads.AdBreak = &overlay(e, root, "AdBreak", "Ad break", "Your game goes on after a short ad.");
   ads.MyAdsBreak = &overlay(e, root, "MyAdsBreak", "Ad break", "A short ad for a bonus, then back to the game.");

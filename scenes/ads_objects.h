@@ -4,6 +4,7 @@
 // positions and the names its revenue reports carry come from assets/ads_manager.json.
 #include "platform/engine/engine.h"
 #include "platform/services/ad_network.h"
+#include "scripts/ads/AdsManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,27 +14,9 @@
 
 namespace game {
 
-struct AdsManagerSettings {
-  std::string SDKKey_ID;
-  std::string Adaptive_banner_ID;
-  std::string Big_banner_ID;
-  std::string Interstitial_ID;
-  std::string Rewarded_ID;
-  std::string AppOpen_ID;
-  std::string ResumeInterstitial_ID;
-  bool MediationTest = false;
-  bool networkTestAds = false;
-  std::string NetworkAdeptiveBanner_ID;
-  std::string NetworkBigBanner_ID;
-  std::string NetworkSmallBanner_ID;
-  std::string NetworkRewardInterstitial_ID;
-  std::string NetworkAppOpen_ID;
-  platform::BannerPosition AdeptiveBannerPosition = platform::BannerPosition::bottom;
-  platform::BannerPosition BigBannerPosition = platform::BannerPosition::bottom;
+struct AdsManagerSettings : AdsManagerUnits {
   // Where the loading screen's big banner goes while it shows.
   platform::BannerPosition loadingBigBannerPosition = platform::BannerPosition::center;
-  std::string mediationPlatform;
-  std::string adNetworkName;
 };
 
 // Refuses a bad file with a scenes::AssetError naming the file, the field and what was expected.

@@ -194,7 +194,9 @@ platform::Vec4 AssetReader::color(const char* key, const platform::Vec4& fallbac
   return c;
 }
 
-void AssetReader::only(std::initializer_list<const char*> known) const {
+void AssetReader::only(std::initializer_list<const char*> known) const { only(std::span(known.begin(), known.size())); }
+
+void AssetReader::only(std::span<const char* const> known) const {
   if (!node_->is_object()) fail("an object");
   for (auto it = node_->begin(); it != node_->end(); ++it) {
     bool found = false;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,7 @@ class AssetReader {
   [[noreturn]] void fail_member(const char* key, const std::string& expected) const;
   // Fails when the node holds members that none of the known keys name (a misspelt key).
   void only(std::initializer_list<const char*> known) const;
+  void only(std::span<const char* const> known) const;
 
  private:
   std::string member_path(const char* key) const;

@@ -21,7 +21,31 @@ namespace game {
 // The ad-free flags are read at every request. "ADSUNLOCK" stops every interstitial, app-open and
 // banner show, whichever routine asks; "banner" stops every banner show. Rewarded formats are the
 // player's own choice and are never stopped.
-class AdsManager : public platform::Component {
+// The units, switches and banner places the manager is set up with (assets/ads_manager.json,
+// read field by field into it: scenes/ads_objects.cpp).
+struct AdsManagerUnits {
+  std::string SDKKey_ID;
+  std::string Adaptive_banner_ID;
+  std::string Big_banner_ID;
+  std::string Interstitial_ID;
+  std::string Rewarded_ID;
+  std::string AppOpen_ID;
+  std::string ResumeInterstitial_ID;
+  bool MediationTest = false;
+  bool networkTestAds = false;
+  std::string NetworkAdeptiveBanner_ID;
+  std::string NetworkBigBanner_ID;
+  std::string NetworkSmallBanner_ID;
+  std::string NetworkRewardInterstitial_ID;
+  std::string NetworkAppOpen_ID;
+  platform::BannerPosition AdeptiveBannerPosition = platform::BannerPosition::bottom;
+  platform::BannerPosition BigBannerPosition = platform::BannerPosition::bottom;
+  // The names the revenue reports carry as text.
+  std::string mediationPlatform;
+  std::string adNetworkName;
+};
+
+class AdsManager : public platform::Component, public AdsManagerUnits {
  public:
   static inline platform::Ref<AdsManager> Instance;
 
@@ -40,26 +64,10 @@ class AdsManager : public platform::Component {
   static constexpr int kTypeMRec = 6;
   static constexpr int kTypeNetworkBigBanner = 10;
 
-  std::string SDKKey_ID;
-  std::string Adaptive_banner_ID;
-  std::string Big_banner_ID;
-  std::string Interstitial_ID;
-  std::string Rewarded_ID;
-  std::string AppOpen_ID;
-  std::string ResumeInterstitial_ID;
-  bool MediationTest = false;
-  bool networkTestAds = false;
-  std::string NetworkAdeptiveBanner_ID;
-  std::string NetworkBigBanner_ID;
-  std::string NetworkSmallBanner_ID;
-  std::string NetworkRewardInterstitial_ID;
-  std::string NetworkAppOpen_ID;
   std::unique_ptr<platform::BannerView> AdeptivebannerView;
   std::unique_ptr<platform::BannerView> bigbannerview;
   std::unique_ptr<platform::BannerView> smallbannerview;
   std::unique_ptr<platform::FullScreenAd> _appOpenAd;
-  platform::BannerPosition AdeptiveBannerPosition = platform::BannerPosition::bottom;
-  platform::BannerPosition BigBannerPosition = platform::BannerPosition::bottom;
   int retryAttempt = 0;
   int retryAttempt1 = 0;
   platform::Ref<platform::Object> AdBreak;
@@ -70,9 +78,6 @@ class AdsManager : public platform::Component {
   std::unique_ptr<platform::FullScreenAd> _rewardedInterstitialAd;
   float minAdInterval = 10;
   float lastAdTime = 0;
-  // The names the revenue reports carry as text.
-  std::string mediationPlatform;
-  std::string adNetworkName;
 
   AdsManager();
   ~AdsManager() override;
