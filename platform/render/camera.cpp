@@ -12,23 +12,29 @@
 namespace platform {
 
 namespace {
-// Enabled cameras in enable order, so finding the main one does not scan every object.
-std::vector<Ref<Camera>>& enabled_cameras() {
-  static std::vector<Ref<Camera>> list;
-  return list;
+// Each engine's enabled cameras in enable order, so finding the main one does not scan every object.
+struct EnabledCameras : System {
+  std::vector<Ref<Camera>> list;
+};
+
+std::vector<Ref<Camera>>& enabled_cameras(Engine& engine) {
+  if (auto* s = engine.system<EnabledCameras>()) return s->list;
+  return engine.add_system<EnabledCameras>().list;
 }
 }  // namespace
 
-void Camera::on_enable() { enabled_cameras().push_back(this); }
+void Camera::on_enable() { enabled_cameras(engine()).push_back(this); }
 
 void Camera::on_disable() {
-  auto& list = enabled_cameras();
+  auto& list = enabled_cameras(engine());
   list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<Camera>& r) { return !r || r.get() == this; }),
              list.end());
 }
 
 Camera* Camera::main(const Engine& engine) {
-  for (const Ref<Camera>& r : enabled_cameras()) {
+  const auto* cameras = engine.system<EnabledCameras>();
+  if (!cameras) return nullptr;
+  for (const Ref<Camera>& r : cameras->list) {
     Camera* c = r.get();
     if (c && &c->engine() == &engine && c->is_active_and_enabled() && c->object().compare_tag(kMainTag)) return c;
   }

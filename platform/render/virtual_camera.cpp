@@ -10,11 +10,17 @@
 namespace platform {
 
 namespace {
-std::vector<Ref<VirtualCamera>>& enabled_virtual_cameras() {
-  static std::vector<Ref<VirtualCamera>> list;
-  return list;
+// Each engine's enabled virtual cameras, and the order they were enabled in (ties of priority go to
+// the latest).
+struct EnabledVirtualCameras : System {
+  std::vector<Ref<VirtualCamera>> list;
+  std::uint64_t next_activation_serial = 1;
+};
+
+EnabledVirtualCameras& enabled_virtual_cameras(Engine& engine) {
+  if (auto* s = engine.system<EnabledVirtualCameras>()) return *s;
+  return engine.add_system<EnabledVirtualCameras>();
 }
-std::uint64_t next_activation_serial = 1;
 
 float ease_in_out(float t) { return t * t * (3 - 2 * t); }
 }  // namespace
@@ -26,20 +32,23 @@ void VirtualCamera::on_enable() {
     log::warning("VirtualCamera on '{}': no CameraBrain drives the view; call platform::install_render at set-up",
                  object().name());
   }
-  activation_serial_ = next_activation_serial++;
-  enabled_virtual_cameras().push_back(this);
+  EnabledVirtualCameras& enabled = enabled_virtual_cameras(engine());
+  activation_serial_ = enabled.next_activation_serial++;
+  enabled.list.push_back(this);
 }
 
 void VirtualCamera::on_disable() {
-  auto& list = enabled_virtual_cameras();
+  auto& list = enabled_virtual_cameras(engine()).list;
   list.erase(std::remove_if(list.begin(), list.end(),
                             [this](const Ref<VirtualCamera>& r) { return !r || r.get() == this; }),
              list.end());
 }
 
 VirtualCamera* VirtualCamera::top(const Engine& engine) {
+  const auto* enabled = engine.system<EnabledVirtualCameras>();
+  if (!enabled) return nullptr;
   VirtualCamera* best = nullptr;
-  for (const Ref<VirtualCamera>& r : enabled_virtual_cameras()) {
+  for (const Ref<VirtualCamera>& r : enabled->list) {
     VirtualCamera* v = r.get();
     if (!v || &v->engine() != &engine || !v->is_active_and_enabled()) continue;
     if (!best || v->priority > best->priority ||
