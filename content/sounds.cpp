@@ -356,7 +356,9 @@ const std::vector<std::string_view>& sound_names() {
 }
 
 void register_sounds(platform::ClipLibrary& library) {
-  for (std::string_view name : sound_names()) library.add(name, [name] { return synthesise_clip(name); });
+  // Each launch registers them; clips made by an earlier launch in the process stay made.
+  for (std::string_view name : sound_names())
+    if (!library.has(name)) library.add(name, [name] { return synthesise_clip(name); });
 }
 
 }  // namespace content

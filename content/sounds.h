@@ -26,7 +26,7 @@ inline constexpr std::string_view music_fail = "music_fail";          // 11.4 s,
 inline constexpr std::string_view music_complete = "music_complete";  // 8 s, 120 bpm, bright
 }  // namespace clips
 
-// Registers every sound above with the library (again: the same makers, nothing lost).
+// Registers every sound above with the library; those it has already are kept as they are.
 void register_sounds(platform::ClipLibrary& library);
 const std::vector<std::string_view>& sound_names();
 

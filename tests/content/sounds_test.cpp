@@ -124,7 +124,10 @@ TEST(ClipLibrary, SynthesisIsReproducibleAndShared) {
   }
   ClipLibrary library;
   register_sounds(library);
-  EXPECT_EQ(library.get(clips::plink), library.get(clips::plink));
+  const ClipPtr made = library.get(clips::plink);
+  EXPECT_EQ(library.get(clips::plink), made);
+  register_sounds(library);  // the next launch in the process: what was made stays made
+  EXPECT_EQ(library.get(clips::plink), made);
   EXPECT_TRUE(library.has(clips::music_menu));
   EXPECT_FALSE(library.has("music_Menu"));
   EXPECT_EQ(library.get("music_Menu"), nullptr);
