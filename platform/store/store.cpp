@@ -26,10 +26,20 @@ constexpr int kAutoCheckpointPages = 32;
 constexpr double kQuietSeconds = 2;  // without a write: a moment to fold the log in
 constexpr const char* kVfsName = "minigolf-store";
 
-// Codes that say the file is not a database we can read, as opposed to one we cannot reach.
-bool means_unreadable(int code) {
-  const int primary = code & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+// Codes that say the device, or another process, is in the way now: the file itself may be sound.
+bool means_unreachable(int code) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_PROTOCOL: return true;
+    default: return false;
+  }
 }
 
 std::string local_stamp() {
@@ -278,6 +288,7 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& dir) {
         // A sound store that cannot be read now (a full disk, a failing card) is the player's
         // progress: starting fresh would write over it.
         store->refusal_ = fmt::format("the saved progress in {} cannot be read now ({})", store->file_.string(), why);
+        store->values_.clear();
         log::error("saved state: {}; not starting over it", store->refusal_);
         return store;
       }
@@ -367,10 +378,13 @@ Store::~Store() {
 }
 
 Store::Opened Store::open_file(const std::filesystem::path& file, std::string& why) {
+  // Anything but the device or another process in the way means a file laid out otherwise
+  // (SQLITE_ERROR: "unsupported file format", not our columns): kept in place, it would stop
+  // every later run from saving too.
   auto fail = [&](int rc) {
     why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     close_file();
-    return means_unreadable(rc) ? Opened::unreadable : Opened::unreachable;
+    return means_unreachable(rc) ? Opened::unreachable : Opened::unreadable;
   };
   int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, store_vfs());
   if (rc != SQLITE_OK) return fail(rc);
@@ -383,12 +397,7 @@ Store::Opened Store::open_file(const std::filesystem::path& file, std::string& w
   // The full check, not quick_check: that one misses rows out of key order and a broken key
   // index, which let a write land beside the old value instead of replacing it.
   std::string check;
-  if ((rc = run(db_, "PRAGMA integrity_check", &check)) != SQLITE_OK) {
-    // SQLITE_ERROR here means the schema cannot be read at all ("unsupported file format"): kept
-    // in place, the file would stop every later run from saving too.
-    const Opened outcome = fail(rc);
-    return (rc & 0xff) == SQLITE_ERROR ? Opened::unreadable : outcome;
-  }
+  if ((rc = run(db_, "PRAGMA integrity_check", &check)) != SQLITE_OK) return fail(rc);
   if (check != "ok") {
     close_file();
     why = "integrity check: " + check;
@@ -412,8 +421,30 @@ Store::Opened Store::open_file(const std::filesystem::path& file, std::string& w
     return fail(rc);
   if ((rc = load(why)) != SQLITE_OK) {
     close_file();
-    // SQLITE_ERROR: not our columns
-    return (rc & 0xff) == SQLITE_ERROR || means_unreadable(rc) ? Opened::unreadable : Opened::unreachable;
+    return means_unreachable(rc) ? Opened::unreachable : Opened::unreadable;
+  }
+  // A table laid out otherwise, or with triggers, gets writes of both kinds, undone at once: one
+  // whose constraints or triggers refuse ours would take nothing the game saves. Nothing reaches
+  // the file, but the probe needs the write lock, so the store's own layout is spared it.
+  std::string foreign;
+  if ((rc = run(db_,
+                "SELECT count(*) FROM sqlite_schema WHERE tbl_name = 'saved_state' AND (type = 'trigger' OR "
+                "(type = 'table' AND sql IS NOT 'CREATE TABLE saved_state (key TEXT PRIMARY KEY NOT NULL, value NOT "
+                "NULL) WITHOUT ROWID'))",
+                &foreign)) != SQLITE_OK)
+    return fail(rc);
+  if (foreign != "0" && (rc = sqlite3_exec(db_,
+                         "SAVEPOINT probe; "
+                         "INSERT INTO saved_state (key, value) VALUES ('', 0) "
+                         "ON CONFLICT (key) DO UPDATE SET value = excluded.value; "
+                         "INSERT INTO saved_state (key, value) VALUES ('', '') "
+                         "ON CONFLICT (key) DO UPDATE SET value = excluded.value; "
+                         "DELETE FROM saved_state WHERE key = ''; "
+                         "ROLLBACK TO probe; RELEASE probe",
+                         nullptr, nullptr, nullptr)) != SQLITE_OK) {
+    const Opened outcome = fail(rc);
+    if (outcome == Opened::unreadable) why = "it does not take the store's writes: " + why;
+    return outcome;
   }
   std::string mode;
   if ((rc = run(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
