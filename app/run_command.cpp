@@ -3,6 +3,7 @@
 // the script could not be read or parsed (nothing ran then).
 #include "app/commands.h"
 #include "platform/device/log.h"
+#include "platform/store/store.h"
 #include "scenes/scenario/recorder.h"
 #include "scenes/scenario/runner.h"
 
@@ -72,6 +73,13 @@ int run_scenario(const Options& options, const std::string& file, const std::str
   if (!report_file.empty()) report_ok = write_report(report_file, sc::report(*session, result));
   session.reset();
 
+  // A play whose changes never reached the store did not pass, whatever the script checked.
+  const auto unsaved = platform::Store::take_never_saved();
+  for (const auto& line : unsaved) fmt::print("{}: progress was not saved: {}\n", file, line);
+  if (result.ok() && !unsaved.empty()) {
+    fmt::print("{}: failed ({} store(s) kept changes that never reached the file)\n", file, unsaved.size());
+    return 1;
+  }
   if (result.ok()) {
     fmt::print("{}: passed ({} commands, {} expectations)\n", file, result.commands_run, result.expectations_checked);
     return report_ok && record_ok ? 0 : 1;

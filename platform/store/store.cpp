@@ -16,6 +16,7 @@
 #include <ctime>
 #include <limits>
 #include <mutex>
+#include <stdexcept>
 
 namespace platform {
 
@@ -702,6 +703,13 @@ void Store::end_frame() {
     device_actions().tell_player("Your progress is saved again");
   }
   if (wal_dirty_ && !trouble_ && now - last_write_ >= std::chrono::duration<double>(kQuietSeconds)) checkpoint();
+}
+
+Store& start_store(Engine& engine, const std::filesystem::path& dir) {
+  auto store = Store::open(dir);
+  if (store->refused()) throw std::runtime_error(store->refusal());
+  if (!store->startup_notice().empty()) fmt::print(stderr, "{}\n", store->startup_notice());
+  return Store::install(engine, std::move(store));
 }
 
 void Store::scene_loaded() {

@@ -176,4 +176,9 @@ class Store : public System {
   std::chrono::steady_clock::time_point last_retry_{};
 };
 
+// The start-up's part: opens the folder's store into the engine. A refused store throws a
+// std::runtime_error saying why, so no fresh state is played over the player's progress; a
+// start-up notice is printed on stderr before play, and the player is told it at the first frame.
+Store& start_store(Engine& engine, const std::filesystem::path& dir);
+
 }  // namespace platform
