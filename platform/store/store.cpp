@@ -153,6 +153,7 @@ sqlite3_vfs* g_real_vfs = nullptr;
 struct FaultFile {
   sqlite3_file base;
   sqlite3_file* real;  // the real file's state follows this struct
+  bool shm_mapped;     // the shared memory WAL needs was there before the disk filled
 };
 
 sqlite3_file* real_of(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f)->real; }
@@ -163,7 +164,9 @@ const sqlite3_io_methods kFaultMethods = {
     [](sqlite3_file* f) { return real_methods(f).xClose(real_of(f)); },
     [](sqlite3_file* f, void* buf, int n, sqlite3_int64 at) { return real_methods(f).xRead(real_of(f), buf, n, at); },
     [](sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
-      return g_full_disk ? SQLITE_FULL : real_methods(f).xWrite(real_of(f), buf, n, at);
+      if (!g_full_disk) return real_methods(f).xWrite(real_of(f), buf, n, at);
+      errno = ENOSPC;
+      return SQLITE_FULL;
     },
     [](sqlite3_file* f, sqlite3_int64 size) { return real_methods(f).xTruncate(real_of(f), size); },
     [](sqlite3_file* f, int flags) { return real_methods(f).xSync(real_of(f), flags); },
@@ -175,9 +178,16 @@ const sqlite3_io_methods kFaultMethods = {
     [](sqlite3_file* f) { return real_methods(f).xSectorSize(real_of(f)); },
     [](sqlite3_file* f) { return real_methods(f).xDeviceCharacteristics(real_of(f)); },
     [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-      // A full disk cannot grow the shared-memory file that WAL needs.
-      if (g_full_disk) return SQLITE_IOERR_SHMSIZE;
-      return real_methods(f).xShmMap(real_of(f), region, size, extend, out);
+      // A full disk cannot make the shared-memory file that WAL needs for a new connection; one
+      // that has it keeps it.
+      auto* file = reinterpret_cast<FaultFile*>(f);
+      if (g_full_disk && !file->shm_mapped) {
+        errno = ENOSPC;  // what SQLite reads back as the system's error
+        return SQLITE_IOERR_SHMSIZE;
+      }
+      const int rc = real_methods(f).xShmMap(real_of(f), region, size, extend, out);
+      file->shm_mapped = file->shm_mapped || rc == SQLITE_OK;
+      return rc;
     },
     [](sqlite3_file* f, int offset, int n, int flags) { return real_methods(f).xShmLock(real_of(f), offset, n, flags); },
     [](sqlite3_file* f) { real_methods(f).xShmBarrier(real_of(f)); },
@@ -190,6 +200,7 @@ int fault_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, 
   auto* file = reinterpret_cast<FaultFile*>(f);
   file->real = reinterpret_cast<sqlite3_file*>(file + 1);
   file->real->pMethods = nullptr;
+  file->shm_mapped = false;
   const int rc = g_real_vfs->xOpen(g_real_vfs, name, file->real, flags, out_flags);
   // Our methods need the real file's whole set; anything less is used as it is.
   file->base.pMethods = file->real->pMethods && file->real->pMethods->iVersion >= 3 ? &kFaultMethods : nullptr;
@@ -384,6 +395,7 @@ Store::Opened Store::open_file(const std::filesystem::path& file, std::string& w
   // every later run from saving too.
   auto fail = [&](int rc) {
     why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    if (const int e = db_ ? sqlite3_system_errno(db_) : 0; e == ENOSPC || e == EDQUOT) why += ": the device is out of space";
     close_file();
     return means_unreachable(rc) ? Opened::unreachable : Opened::unreadable;
   };
@@ -450,6 +462,8 @@ Store::Opened Store::open_file(const std::filesystem::path& file, std::string& w
   std::string mode;
   if ((rc = run(db_, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
   if ((rc = run(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+  // A first read in WAL mode makes the shared-memory file now, while there is room for it.
+  if ((rc = run(db_, "SELECT count(*) FROM saved_state")) != SQLITE_OK) return fail(rc);
   const std::string limits = fmt::format("PRAGMA journal_size_limit={}; PRAGMA wal_autocheckpoint={}",
                                          kJournalLimitBytes, kAutoCheckpointPages);
   if ((rc = sqlite3_exec(db_, limits.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
