@@ -322,7 +322,9 @@ void Store::open_read_only(const std::string& what) {
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) return;
   // WAL needs to write beside the file; a copy that cannot be written is read as it stands.
-  const std::string uri = "file:" + file_.string() + "?immutable=1";
+  std::string uri = "file:";
+  for (const char c : file_.string()) uri += c == '%' ? "%25" : c == '?' ? "%3f" : c == '#' ? "%23" : std::string(1, c);
+  uri += "?immutable=1";
   for (const auto& [name, flags] : {std::pair{file_.string(), SQLITE_OPEN_READONLY},
                                     std::pair{uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI}}) {
     if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) == SQLITE_OK) {
@@ -372,6 +374,7 @@ void Store::swap(Store& other) noexcept {
   swap(wal_dirty_, other.wal_dirty_);
   swap(last_write_, other.last_write_);
   swap(last_retry_, other.last_retry_);
+  swap(retry_seconds_, other.retry_seconds_);
 }
 
 Store::~Store() {
@@ -704,7 +707,7 @@ void Store::end_frame() {
     told_startup_ = true;
     device_actions().tell_player(startup_notice_);
   }
-  if (trouble_ && db_ && now - last_retry_ >= std::chrono::duration<double>(kRetrySeconds)) {
+  if (trouble_ && db_ && now - last_retry_ >= std::chrono::duration<double>(retry_seconds_)) {
     last_retry_ = now;
     retry();
   }

@@ -127,6 +127,8 @@ class Store : public System {
 
   // Tries the changes that did not reach the file again now; true when none is left.
   bool retry();
+  // How long end_frame() waits between tries while saving fails (kRetrySeconds unless set).
+  void set_retry_seconds(double seconds) { retry_seconds_ = seconds; }
   // Folds the log into the file and cuts it to nothing, when no other connection reads it.
   void checkpoint();
 
@@ -174,6 +176,7 @@ class Store : public System {
   bool wal_dirty_ = false;  // writes since the last full checkpoint
   std::chrono::steady_clock::time_point last_write_{};
   std::chrono::steady_clock::time_point last_retry_{};
+  double retry_seconds_ = kRetrySeconds;
 };
 
 // The start-up's part: opens the folder's store into the engine. A refused store throws a

@@ -492,17 +492,32 @@ TEST(Store, FullDiskKeepsChangesInMemoryTellsThePlayerOnceAndSavesThemLater) {
   EXPECT_EQ(Store::open(dir.path())->get_int("coins"), 50);  // the file holds what it held
   store->end_frame();  // too soon to try again on its own
   EXPECT_FALSE(store->all_saved());
-  store->set_int("spinonce", 1);  // the next write carries the others
-  EXPECT_TRUE(store->all_saved());
-  EXPECT_FALSE(store->trouble());
-  store->end_frame();
-  store->end_frame();
-  EXPECT_EQ(player.told().size(), 2u);
-  EXPECT_EQ(player.told().back(), "Your progress is saved again");
+  // Either the next write carries the others, or a later frame tries them again on its own.
+  for (const bool by_a_write : {true, false}) {
+    SCOPED_TRACE(by_a_write ? "by a write" : "by a later frame");
+    if (by_a_write) {
+      store->set_int("spinonce", 1);
+    } else {
+      {
+        FullDisk full;
+        store->set_int("coins", 6121);
+        store->end_frame();
+      }
+      store->set_retry_seconds(0);
+    }
+    EXPECT_EQ(store->all_saved(), by_a_write);
+    store->end_frame();
+    EXPECT_TRUE(store->all_saved());
+    EXPECT_FALSE(store->trouble());
+    store->end_frame();
+    EXPECT_EQ(player.told().size(), by_a_write ? 2u : 4u);
+    EXPECT_EQ(player.told().back(), "Your progress is saved again");
+  }
   store.reset();
   auto again = Store::open(dir.path());
-  EXPECT_EQ(again->get_int("coins"), 6120);
+  EXPECT_EQ(again->get_int("coins"), 6121);
   EXPECT_EQ(again->get_int("Levels_golf"), 20);
+  EXPECT_EQ(again->get_int("spinonce"), 1);
   EXPECT_FALSE(again->has("name"));
 }
 
