@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 100;  // only tools outside the game share the file, and only briefly
 constexpr int kAutoCheckpointPages = 32;
-constexpr double kQuietSeconds = 2;  // without a write: a moment to fold the log in
 constexpr const char* kVfsName = "minigolf-store";
 
 // Codes that say the device, or another process, is in the way now: the file itself may be sound.
@@ -719,7 +718,7 @@ void Store::end_frame() {
     tell_recovery_ = false;
     device_actions().tell_player("Your progress is saved again");
   }
-  if (wal_dirty_ && !trouble_ && now - last_write_ >= std::chrono::duration<double>(kQuietSeconds)) checkpoint();
+  if (wal_dirty_ && !trouble_ && now - last_write_ >= std::chrono::duration<double>(Store::kQuietSeconds)) checkpoint();
 }
 
 Store& start_store(Engine& engine, const std::filesystem::path& dir) {
@@ -727,10 +726,6 @@ Store& start_store(Engine& engine, const std::filesystem::path& dir) {
   if (store->refused()) throw std::runtime_error(store->refusal());
   if (!store->startup_notice().empty()) fmt::print(stderr, "{}\n", store->startup_notice());
   return Store::install(engine, std::move(store));
-}
-
-void Store::scene_loaded() {
-  if (!trouble_) checkpoint();
 }
 
 }  // namespace platform

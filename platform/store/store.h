@@ -9,8 +9,9 @@
 // the main thread for a risk a phone game does not need to cover.
 //
 // The log is kept small: SQLite folds it into the file every few dozen pages and cuts it back to
-// kJournalLimitBytes, and the store folds it in whole at idle moments (a scene load, a quiet spell)
-// and at close.
+// kJournalLimitBytes, and the store folds it in whole and empties it after a quiet spell
+// (kQuietSeconds without a write) and at close. Each folding costs a sync of the file, which is why
+// a scene load does not add one: a fast headless soak loads a scene every few seconds.
 //
 // One process owns a data folder at a time: the store holds an exclusive lock on
 // `<dir>/saved_state.lock` (which names the owner's pid) for its life; stores of one process on one
@@ -74,6 +75,7 @@ class Store : public System {
   static constexpr const char* kLockFileName = "saved_state.lock";
   static constexpr int kJournalLimitBytes = 128 * 1024;
   static constexpr double kRetrySeconds = 5;
+  static constexpr double kQuietSeconds = 2;
 
   // The store kept in `<dir>/saved_state.db`; creates the folder and the file. Never throws for
   // disk trouble: see the top of this file.
@@ -141,7 +143,6 @@ class Store : public System {
   static void simulate_full_disk(bool on);
 
   void end_frame() override;
-  void scene_loaded() override;
 
  private:
   Store() = default;

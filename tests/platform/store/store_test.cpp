@@ -14,6 +14,7 @@
 #include <limits>
 #include <random>
 #include <regex>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -630,7 +631,7 @@ TEST(Store, ReadOnlyFolderIsSaidAndTheRunSavesNothing) {
   EXPECT_EQ(Store::open(dir)->get_int("coins"), 3210);
 }
 
-// The log stays small however many writes there are, and is folded in at idle moments.
+// The log stays small however many writes there are, and is emptied at a quiet moment.
 TEST(Store, TheLogStaysWithinItsLimit) {
   TempDir dir;
   const fs::path wal = dir / "saved_state.db-wal";
@@ -644,7 +645,10 @@ TEST(Store, TheLogStaysWithinItsLimit) {
   EXPECT_GT(largest, 0u);
   // 32 pages of 4 KiB and their headers before SQLite folds the log in and cuts it back
   EXPECT_LE(largest, static_cast<std::uintmax_t>(Store::kJournalLimitBytes) + 8192) << largest;
-  store->scene_loaded();
+  store->end_frame();  // straight after a write: not a quiet moment
+  EXPECT_GT(fs::file_size(wal), 0u);
+  std::this_thread::sleep_for(std::chrono::duration<double>(Store::kQuietSeconds + 0.1));
+  store->end_frame();
   EXPECT_EQ(fs::file_size(wal), 0u);
   store->set_int("coins", 1);
   store.reset();
