@@ -362,6 +362,8 @@ int run_play(const Options& options, const PlayArgs& args) {
 
   desk::DesktopDeviceActions device(front_end);
   const InstalledDeviceActions installed(device);
+  // The store's start-up notice went out in the launch frame, before the window could show it.
+  if (const auto& notice = session->store().startup_notice(); !notice.empty()) device.tell_player(notice);
 
   std::optional<ScriptStepper> stepper;
   if (!args.scenario.empty()) stepper.emplace(*session, script, args.scenario);
