@@ -1,7 +1,9 @@
 #include "app/commands.h"
 #include "platform/device/log.h"
+#include "platform/store/store.h"
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 int main(int argc, char** argv) {
   CLI::App app{"minigolf: a 3D mini-golf game"};
@@ -33,6 +35,11 @@ int main(int argc, char** argv) {
   app::add_soak_command(app, options);
 
   CLI11_PARSE(app, argc, argv);
-  if (app.get_subcommands().empty()) return app::run_demo(options);
-  return options.exit_code;
+  int code = app.get_subcommands().empty() ? app::run_demo(options) : options.exit_code;
+  // A command that played does not end well while changes it made never reached the store.
+  for (const auto& line : platform::Store::take_never_saved()) {
+    fmt::print(stderr, "minigolf: progress was not saved: {}\n", line);
+    if (code == 0) code = 1;
+  }
+  return code;
 }

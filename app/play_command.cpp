@@ -15,6 +15,7 @@
 #include "platform/desktop/window/front_end.h"
 #include "platform/device/clock.h"
 #include "platform/device/log.h"
+#include "platform/store/store.h"
 #include "app/play_harness.h"
 #include "scenes/boot.h"
 #include "scripts/play/BallControl.h"
@@ -239,6 +240,8 @@ int run_play(const Options& options, const PlayArgs& args) {
 
   desk::DesktopDeviceActions device(front_end);
   const InstalledDeviceActions installed(device);
+  // The store's start-up notice went out in the launch frame, before the window could show it.
+  if (const auto& notice = game.store().startup_notice(); !notice.empty()) device.tell_player(notice);
 
   PlayDriver driver(game, args, harness.get(), device);
   front_end.run(driver);

@@ -44,8 +44,10 @@ std::optional<std::int32_t> parse_int32(std::string_view text) {
 // command must not report on, or pretend to change, a store that lives only in memory.
 std::unique_ptr<platform::Store> open_store(const Options& options) {
   auto store = platform::Store::open(options.resolved_data_dir());
+  if (!store->startup_notice().empty()) fmt::print(stderr, "prefs: {}\n", store->startup_notice());
   if (store->all_saved()) return store;
-  fmt::print(stderr, "prefs: cannot use the saved state in {}\n", store->file().string());
+  const std::string why = store->problem();
+  fmt::print(stderr, "prefs: cannot use the saved state in {}{}{}\n", store->file().string(), why.empty() ? "" : ": ", why);
   return nullptr;
 }
 
@@ -100,7 +102,8 @@ void add_prefs_command(CLI::App& app, Options& options) {
     if (number) store->set_int(args->key, *number);
     else store->set_text(args->key, args->value);
     if (!store->all_saved()) {
-      fmt::print(stderr, "prefs: could not save {} in {}\n", quote_text(args->key), store->file().string());
+      fmt::print(stderr, "prefs: could not save {} in {}: {}\n", quote_text(args->key), store->file().string(),
+                 store->problem());
       return void(options.exit_code = kNotSaved);
     }
     fmt::print("{} = {}\n", args->key, number ? std::to_string(*number) : quote_text(args->value));
@@ -118,7 +121,8 @@ void add_prefs_command(CLI::App& app, Options& options) {
     }
     store->remove(args->key);
     if (!store->all_saved()) {
-      fmt::print(stderr, "prefs: could not delete {} in {}\n", quote_text(args->key), store->file().string());
+      fmt::print(stderr, "prefs: could not delete {} in {}: {}\n", quote_text(args->key), store->file().string(),
+                 store->problem());
       return void(options.exit_code = kNotSaved);
     }
     options.exit_code = 0;

@@ -6,6 +6,7 @@
 #include "harness/recorder.h"
 #include "harness/runner.h"
 #include "platform/device/log.h"
+#include "platform/store/store.h"
 
 #include <fmt/format.h>
 
@@ -74,6 +75,13 @@ int run_scenario(const Options& options, const std::string& file, const std::str
   if (!report_file.empty()) report_ok = write_report(report_file, sc::report(*session, result));
   session.reset();
 
+  // A play whose changes never reached the store did not pass, whatever the script checked.
+  const auto unsaved = platform::Store::take_never_saved();
+  for (const auto& line : unsaved) fmt::print("{}: progress was not saved: {}\n", file, line);
+  if (result.ok() && !unsaved.empty()) {
+    fmt::print("{}: failed ({} store(s) kept changes that never reached the file)\n", file, unsaved.size());
+    return 1;
+  }
   if (result.ok()) {
     fmt::print("{}: passed ({} commands, {} expectations)\n", file, result.commands_run, result.expectations_checked);
     return report_ok && record_ok ? 0 : 1;

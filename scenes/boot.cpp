@@ -69,7 +69,7 @@ void Boot::start_up(const BootOptions& options) {
   // Made here, on the main thread, and first, so work handed over during a frame's reports waits
   // for the next frame's start.
   platform::MainThread::of(e);
-  store_ = &platform::Store::open(e, data_dir_);
+  store_ = &platform::start_store(e, data_dir_);
   analytics_ = &platform::Analytics::of(e);
   analytics_->set_file(data_dir_ / "analytics.jsonl");
   remote_ = &platform::RemoteSettings::of(e);

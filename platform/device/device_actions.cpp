@@ -21,6 +21,11 @@ void DeviceActions::share(const std::string& subject, const std::string& text) {
   shares_.push_back({subject, text});
 }
 
+void DeviceActions::tell_player(const std::string& text) {
+  log::warning("device: told the player \"{}\"", text);
+  told_.push_back(text);
+}
+
 namespace {
 std::atomic<DeviceActions*> installed{nullptr};
 }

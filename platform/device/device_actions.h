@@ -17,14 +17,18 @@ class DeviceActions {
   virtual void open_url(const std::string& url);
   virtual void quit();
   virtual void share(const std::string& subject, const std::string& text);
+  // A short message the player must see (saving stopped working, and started again).
+  virtual void tell_player(const std::string& text);
 
   const std::vector<std::string>& opened_urls() const { return urls_; }
   const std::vector<ShareRequest>& shares() const { return shares_; }
   int quit_requests() const { return quits_; }
+  const std::vector<std::string>& told() const { return told_; }
 
  private:
   std::vector<std::string> urls_;
   std::vector<ShareRequest> shares_;
+  std::vector<std::string> told_;
   int quits_ = 0;
 };
 

@@ -166,3 +166,59 @@ TEST(SessionServices, ThePlayersNextActionWaitsForTheAdOnScreenToClose) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FullDisk {
+  FullDisk() { platform::Store::simulate_full_disk(true); }
+  ~FullDisk() { platform::Store::simulate_full_disk(false); }
+};
+
+}  // namespace
+
+// The device fills up during play: the game plays on with what it showed, the player is told once,
+// and told again when saving works; the store then holds it all.
+TEST(Session, AFullDiskIsToldToThePlayerOnceAndSavingResumes) {
+  TempDir dir;
+  {
+    GameSession game(in_folder(dir.path()));
+    {
+      FullDisk full;
+      ASSERT_TRUE(game.script(R"(
+        pref-int coins 6120
+        wait 1
+        pref-int coins 6130
+        wait 1
+        expect-pref-int coins 6130
+        expect-log-count "Your progress could not be saved: the device is out of space" 1
+        expect-log-count "Your progress is saved again" 0
+      )"));
+      EXPECT_EQ(platform::Store::open(dir.path())->get_int("coins"), 0);
+    }
+    ASSERT_TRUE(game.script(R"(
+      pref-int Levels_golf 3
+      wait 0.1
+      expect-log-count "Your progress is saved again" 1
+      expect-log-count "Your progress could not be saved" 1
+    )"));
+  }
+  auto store = platform::Store::open(dir.path());
+  EXPECT_EQ(store->get_int("coins"), 6130);
+  EXPECT_EQ(store->get_int("Levels_golf"), 3);
+}
+
+// A sound store the device cannot read at start-up is not played over as a first launch.
+TEST(Session, DoesNotStartOverAStoreThatCannotBeRead) {
+  TempDir dir;
+  platform::Store::open(dir.path())->set_int("coins", 3210);
+  {
+    FullDisk full;
+    try {
+      GameSession game(in_folder(dir.path()));
+      ADD_FAILURE() << "the session started";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("cannot be read now (disk I/O error: the device is out of space)"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(platform::Store::open(dir.path())->get_int("coins"), 3210);
+}

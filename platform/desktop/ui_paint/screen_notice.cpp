@@ -5,9 +5,10 @@
 
 namespace platform::desktop {
 
-void ScreenNotice::show(std::string text, double now) {
+void ScreenNotice::show(std::string text, double now, double seconds) {
   text_ = std::move(text);
   shown_at_ = now;
+  seconds_ = std::max(seconds, kFadeSeconds);
   shown_ = true;
 }
 
@@ -15,7 +16,7 @@ float ScreenNotice::opacity(double now) const {
   if (!shown_ || text_.empty()) return 0;
   // A clock that went back (another session on the same front end) starts the message again.
   const double age = std::max(0.0, now - shown_at_);
-  const double left = kShownSeconds - age;
+  const double left = seconds_ - age;
   if (left <= 0) return 0;
   return static_cast<float>(std::min(1.0, left / kFadeSeconds));
 }

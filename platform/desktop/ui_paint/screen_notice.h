@@ -16,8 +16,8 @@ class ScreenNotice {
   static constexpr double kShownSeconds = 2.5;
   static constexpr double kFadeSeconds = 0.3;  // the last part of kShownSeconds
 
-  // Shows `text` from `now` on, replacing any message still showing.
-  void show(std::string text, double now);
+  // Shows `text` from `now` on for `seconds`, replacing any message still showing.
+  void show(std::string text, double now, double seconds = kShownSeconds);
   // 1 while fully shown, falling to 0 over the fade; 0 before anything was shown and once over.
   float opacity(double now) const;
   bool showing(double now) const { return opacity(now) > 0; }
@@ -26,6 +26,7 @@ class ScreenNotice {
  private:
   std::string text_;
   double shown_at_ = 0;
+  double seconds_ = kShownSeconds;
   bool shown_ = false;
 };
 

@@ -109,6 +109,11 @@ void DesktopDeviceActions::share(const std::string& subject, const std::string& 
   front_end_.show_notice(kLinkCopied);
 }
 
+void DesktopDeviceActions::tell_player(const std::string& text) {
+  DeviceActions::tell_player(text);
+  front_end_.show_notice(text, kToldSeconds);
+}
+
 void DesktopDeviceActions::reap() {
   std::erase_if(children_, [](pid_t pid) {
     int status = 0;

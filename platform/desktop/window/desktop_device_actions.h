@@ -43,6 +43,9 @@ class DesktopDeviceActions : public DeviceActions {
   void open_url(const std::string& url) override;
   void quit() override;
   void share(const std::string& subject, const std::string& text) override;
+  // Shown as a notice over the game, longer than a passing one: the player has to read it.
+  void tell_player(const std::string& text) override;
+  static constexpr double kToldSeconds = 6;
 
   // Collects the launchers that have ended so none is left a zombie; costs nothing when none runs.
   // The front end's owner calls it once a frame.

@@ -141,9 +141,9 @@ void FrontEnd::draw_now() {
   if (ui_ready_) ui_->draw(engine_, width_, height_, &notice_);
 }
 
-void FrontEnd::show_notice(std::string text) {
+void FrontEnd::show_notice(std::string text, double seconds) {
   log::info("desktop: notice \"{}\"", text);
-  notice_.show(std::move(text), engine_.time().unscaled_time());
+  notice_.show(std::move(text), engine_.time().unscaled_time(), seconds);
 }
 
 bool FrontEnd::pump_events() {

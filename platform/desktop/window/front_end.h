@@ -75,8 +75,8 @@ class FrontEnd {
   void request_close() { close_requested_ = true; }
   bool close_requested() const { return close_requested_; }
 
-  // A short message over everything for ScreenNotice::kShownSeconds of the engine's real time.
-  void show_notice(std::string text);
+  // A short message over everything for `seconds` of the engine's real time.
+  void show_notice(std::string text, double seconds = ScreenNotice::kShownSeconds);
   const ScreenNotice& notice() const { return notice_; }
 
   // The frame just drawn (call it from after_frame) as a PNG.

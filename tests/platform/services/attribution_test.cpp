@@ -147,6 +147,37 @@ TEST(JsonLinesFile, AFailedWriteIsLoggedOnceAndNamingTheFileAgainTriesAgain) {
   std::filesystem::remove_all(dir);
 }
 
+// However long the game runs, the file and its one older part stay within twice the budget, the
+// newest records are all in the file and each record is whole.
+TEST(JsonLinesFile, StaysWithinItsBudgetKeepingTheNewestRecords) {
+  const auto dir = fresh_folder("json-lines-budget-test");
+  std::filesystem::create_directories(dir);
+  const auto path = dir / "analytics.jsonl";
+  std::ofstream(path) << R"({"n": -1})" << '\n';  // from an earlier run
+  JsonLinesFile file("analytics");
+  file.set_budget(4096);
+  file.set_path(path);
+  std::uintmax_t largest = 0;
+  for (int n = 0; n < 2000; ++n) {
+    ASSERT_TRUE(file.append({{"n", n}, {"event", "Level_no" + std::to_string(n % 20)}}));
+    std::error_code none;  // no older part yet
+    const auto older_size = std::filesystem::file_size(path.string() + ".1", none);
+    largest = std::max(largest, std::filesystem::file_size(path) + (none ? 0 : older_size));
+  }
+  EXPECT_LE(largest, 2u * 4096);
+  EXPECT_LE(std::filesystem::file_size(path), 4096u);
+  const auto older = read_lines(path.string() + ".1");
+  const auto newest = read_lines(path);
+  ASSERT_FALSE(newest.empty());
+  ASSERT_FALSE(older.empty());
+  // one run of records without a gap, ending with the last one
+  int expect = older.front()["n"];
+  for (const auto* lines : {&older, &newest})
+    for (const auto& record : *lines) EXPECT_EQ(record["n"], expect++);
+  EXPECT_EQ(expect, 2000);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Attribution, EachEngineHasItsOwn) {
   HeadlessRuntime first, second;
   Attribution::of(first.engine()).reporter()->report("u", 5, 100, "USD", "NetAds");

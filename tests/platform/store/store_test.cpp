@@ -1,5 +1,6 @@
 #include "platform/store/store.h"
 
+#include "platform/device/device_actions.h"
 #include "platform/device/log.h"
 #include "platform/engine/object.h"
 #include "temp_dir.h"
@@ -13,6 +14,8 @@
 #include <limits>
 #include <random>
 #include <regex>
+#include <thread>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +49,24 @@ std::vector<fs::path> files_starting(const fs::path& dir, const std::string& pre
   std::sort(out.begin(), out.end());
   return out;
 }
+
+// A copy of a damaged store the saved-state file target found.
+std::function<void(const fs::path&)> damaged(const char* name) {
+  return [name](const fs::path& f) { fs::copy_file(fs::path(MINIGOLF_DAMAGED_STORES) / name, f); };
+}
+
+// Records what the player was told.
+struct ToldPlayer {
+  DeviceActions actions;
+  DeviceActions* previous = install_device_actions(&actions);
+  ~ToldPlayer() { install_device_actions(previous); }
+  const std::vector<std::string>& told() const { return actions.told(); }
+};
+
+struct FullDisk {
+  FullDisk() { Store::simulate_full_disk(true); }
+  ~FullDisk() { Store::simulate_full_disk(false); }
+};
 
 // A second connection to the store's file, as another process would hold it.
 class RawDb {
@@ -258,6 +279,19 @@ TEST(Store, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
          db.exec("CREATE TABLE saved_state (name TEXT, number INTEGER)");
          db.exec("INSERT INTO saved_state VALUES ('coins', 5)");
        }},
+      {"a table whose trigger refuses writes",
+       [](const fs::path& f) {
+         RawDb db(f);
+         db.exec("CREATE TABLE saved_state (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID");
+         db.exec("INSERT INTO saved_state VALUES ('coins', 5)");
+         db.exec("CREATE TRIGGER no BEFORE INSERT ON saved_state BEGIN SELECT RAISE(ABORT, 'no'); END");
+       }},
+      // Found by the saved-state file target: each passes quick_check or opens without a word.
+      {"rows out of key order", damaged("rows_out_of_key_order.db")},
+      {"a broken key index", damaged("broken_key_index.db")},
+      {"a header that makes SQLite open it read-only", damaged("read_only_header.db")},
+      {"a 1-byte file", damaged("one_byte.db")},
+      {"an empty file", [](const fs::path& f) { write_all(f, ""); }},
   };
   const std::regex aside_name(R"(saved_state\.db\.corrupt-\d{8}T\d{6}(-\d+)?)");
   for (const auto& c : cases) {
@@ -281,13 +315,21 @@ TEST(Store, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_TRUE(read_all(aside[0]) == spoiled) << "the file moved aside is not the file as it was";
     for (std::size_t i = 1; i < aside.size(); ++i)
       EXPECT_TRUE(aside[i] == aside[0].string() + "-wal" || aside[i] == aside[0].string() + "-shm") << aside[i];
-    if (had_wal) EXPECT_TRUE(read_all(aside[0].string() + "-wal") == wal) << "the journal moved aside changed";
-    else EXPECT_EQ(aside.size(), 1u);
+    const fs::path aside_wal = aside[0].string() + "-wal";
+    if (had_wal) {
+      EXPECT_TRUE(read_all(aside_wal) == wal) << "the journal moved aside changed";
+    } else if (fs::exists(aside_wal)) {
+      EXPECT_EQ(fs::file_size(aside_wal), 0u) << "a journal made while looking holds something";
+    }
     bool named_both = false;
     for (const auto& e : log::captured())
       named_both |= e.level == log::Level::error && e.text.find(file.string()) != std::string::npos &&
                     e.text.find(aside[0].string()) != std::string::npos;
     EXPECT_TRUE(named_both) << "no error naming " << file << " and " << aside[0];
+    // and the player is told, through the notice the start-up shows
+    EXPECT_NE(store->startup_notice().find("set aside as " + aside[0].string()), std::string::npos)
+        << store->startup_notice();
+    EXPECT_FALSE(store->refused());
 
     store->set_int("coins", 300);
     store = Store::open(dir.path());
@@ -402,16 +444,216 @@ TEST(Store, FailedWritesAreLoggedOncePerKindAndSavedWhenWritingWorksAgain) {
   EXPECT_EQ(again->get_int("spinonce"), 1);
 }
 
+// A lock held by someone else longer than the busy wait is reported, never swallowed.
 TEST(Store, ChangesThatNeverReachTheFileAreReportedAtClose) {
   TempDir dir;
   auto store = Store::open(dir.path());
   RawDb other(dir / "saved_state.db");
   other.exec("BEGIN IMMEDIATE");
   store->set_int("coins", 5);
+  ASSERT_TRUE(store->trouble());
+  EXPECT_EQ(store->trouble()->cause, "the saved state is locked by another process");
+  Store::take_never_saved();
   log::clear_captured();
   store.reset();
   EXPECT_EQ(log::count_containing("1 change(s) never reached", log::Level::error), 1u);
+  const auto lost = Store::take_never_saved();
+  ASSERT_EQ(lost.size(), 1u);
+  EXPECT_NE(lost[0].find((dir / "saved_state.db").string()), std::string::npos) << lost[0];
+  EXPECT_NE(lost[0].find("locked by another process"), std::string::npos) << lost[0];
+  EXPECT_TRUE(Store::take_never_saved().empty());
   other.exec("ROLLBACK");
+}
+
+// The device fills up during play: nothing is lost that the game showed, the player is told once,
+// and again when saving works, and the file then holds every change.
+TEST(Store, FullDiskKeepsChangesInMemoryTellsThePlayerOnceAndSavesThemLater) {
+  TempDir dir;
+  ToldPlayer player;
+  auto store = Store::open(dir.path());
+  store->set_int("coins", 50);
+  store->set_text("name", "Milo");
+  {
+    FullDisk full;
+    for (int coins = 100; coins <= 6120; coins += 10) {
+      store->set_int("coins", coins);
+      store->end_frame();
+    }
+    store->set_int("Levels_golf", 20);
+    store->remove("name");
+    EXPECT_FALSE(store->all_saved());
+    ASSERT_TRUE(store->trouble());
+    EXPECT_EQ(store->trouble()->cause, "the device is out of space");
+    EXPECT_GT(store->trouble()->since, 0);
+    EXPECT_EQ(store->problem().rfind("the device is out of space", 0), 0u) << store->problem();
+    EXPECT_EQ(store->get_int("coins"), 6120);
+    EXPECT_EQ(player.told(), (std::vector<std::string>{"Your progress could not be saved: the device is out of space"}));
+    EXPECT_FALSE(store->retry());
+  }
+  EXPECT_EQ(Store::open(dir.path())->get_int("coins"), 50);  // the file holds what it held
+  store->end_frame();  // too soon to try again on its own
+  EXPECT_FALSE(store->all_saved());
+  // Either the next write carries the others, or a later frame tries them again on its own.
+  for (const bool by_a_write : {true, false}) {
+    SCOPED_TRACE(by_a_write ? "by a write" : "by a later frame");
+    if (by_a_write) {
+      store->set_int("spinonce", 1);
+    } else {
+      {
+        FullDisk full;
+        store->set_int("coins", 6121);
+        store->end_frame();
+      }
+      store->set_retry_seconds(0);
+    }
+    EXPECT_EQ(store->all_saved(), by_a_write);
+    store->end_frame();
+    EXPECT_TRUE(store->all_saved());
+    EXPECT_FALSE(store->trouble());
+    store->end_frame();
+    EXPECT_EQ(player.told().size(), by_a_write ? 2u : 4u);
+    EXPECT_EQ(player.told().back(), "Your progress is saved again");
+  }
+  store.reset();
+  auto again = Store::open(dir.path());
+  EXPECT_EQ(again->get_int("coins"), 6121);
+  EXPECT_EQ(again->get_int("Levels_golf"), 20);
+  EXPECT_EQ(again->get_int("spinonce"), 1);
+  EXPECT_FALSE(again->has("name"));
+}
+
+// A sound store that cannot be read at start-up is the player's progress: it is neither played
+// over nor set aside.
+TEST(Store, StoreThatCannotBeReadAtStartUpIsRefusedAndLeftAsItIs) {
+  TempDir dir;
+  const auto file = dir / "saved_state.db";
+  Store::open(dir.path())->set_int("coins", 3210);
+  const auto before = read_all(file);
+  {
+    FullDisk full;
+    log::clear_captured();
+    auto store = Store::open(dir.path());
+    EXPECT_TRUE(store->refused());
+    EXPECT_NE(store->refusal().find(file.string()), std::string::npos) << store->refusal();
+    EXPECT_NE(store->refusal().find("disk I/O error"), std::string::npos) << store->refusal();
+    EXPECT_TRUE(store->entries().empty());
+    EXPECT_FALSE(store->all_saved());
+    EXPECT_EQ(log::count_containing("not starting over it", log::Level::error), 1u);
+  }
+  EXPECT_TRUE(files_starting(dir.path(), "saved_state.db.corrupt").empty());
+  EXPECT_TRUE(read_all(file) == before);
+  EXPECT_EQ(Store::open(dir.path())->get_int("coins"), 3210);
+}
+
+// One process owns a data folder: a second is refused, told which process has it; stores of one
+// process share the folder.
+TEST(Store, AnotherProcessOnTheFolderIsRefused) {
+  TempDir dir;
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto store = Store::open(dir.path());
+    store->set_int("coins", 6120);
+    char c = store->all_saved() ? 'y' : 'n';
+    if (write(ready[1], &c, 1) != 1) _exit(3);
+    if (read(done[0], &c, 1) != 1) _exit(4);  // holds the folder until told
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, 'y');
+  {
+    auto second = Store::open(dir.path());
+    EXPECT_TRUE(second->refused());
+    EXPECT_EQ(second->refusal(), "the data folder " + dir.path().string() +
+                                     " is in use by another copy of the game (process " + std::to_string(child) + ")");
+    second->set_int("coins", 2910);
+    EXPECT_FALSE(second->all_saved());
+  }
+  ASSERT_EQ(write(done[1], &c, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+
+  // Free again once the other process ended; two stores here share it.
+  auto first = Store::open(dir.path());
+  auto second = Store::open(dir.path());
+  EXPECT_FALSE(first->refused());
+  EXPECT_FALSE(second->refused());
+  EXPECT_EQ(first->get_int("coins"), 6120);
+  Store::take_never_saved();
+}
+
+// A read-only folder: what the file holds is read, nothing is saved, and that is said first.
+TEST(Store, ReadOnlyFolderIsSaidAndTheRunSavesNothing) {
+  TempDir tmp;
+  const auto dir = tmp / "data";
+  Store::open(dir)->set_int("coins", 3210);
+  fs::remove(dir / Store::kLockFileName);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const auto check = [&dir] {
+    ToldPlayer player;
+    auto store = Store::open(dir);
+    EXPECT_EQ(store->startup_notice(), "Your progress will not be saved: the data folder " + dir.string() + " is read-only");
+    EXPECT_FALSE(store->refused());
+    EXPECT_EQ(store->get_int("coins"), 3210);
+    store->end_frame();
+    EXPECT_EQ(player.told(), std::vector<std::string>{store->startup_notice()});
+    store->set_int("coins", 3300);
+    EXPECT_EQ(store->get_int("coins"), 3300);
+    EXPECT_FALSE(store->all_saved());
+    Store::take_never_saved();
+    store.reset();
+    const auto lost = Store::take_never_saved();
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_NE(lost[0].find("the data folder is read-only"), std::string::npos) << lost[0];
+  };
+  if (geteuid() != 0) {
+    check();
+  } else {
+    // chmod does not stop root: the check runs as nobody, in a child process.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setuid(65534) != 0) _exit(5);
+      check();
+      _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the check as nobody failed";
+  }
+  EXPECT_EQ(Store::open(dir)->get_int("coins"), 3210);
+}
+
+// The log stays small however many writes there are, and is emptied at a quiet moment.
+TEST(Store, TheLogStaysWithinItsLimit) {
+  TempDir dir;
+  const fs::path wal = dir / "saved_state.db-wal";
+  auto store = Store::open(dir.path());
+  std::uintmax_t largest = 0;
+  for (int i = 0; i < 3000; ++i) {
+    store->set_int("coins", i);
+    if (i % 7 == 0) store->set_text("SavedDatee", "3/1/2026 4:05:" + std::to_string(i % 60) + " PM");
+    if (fs::exists(wal)) largest = std::max(largest, fs::file_size(wal));
+  }
+  EXPECT_GT(largest, 0u);
+  // 32 pages of 4 KiB and their headers before SQLite folds the log in and cuts it back
+  EXPECT_LE(largest, static_cast<std::uintmax_t>(Store::kJournalLimitBytes) + 8192) << largest;
+  store->end_frame();  // straight after a write: not a quiet moment
+  EXPECT_GT(fs::file_size(wal), 0u);
+  std::this_thread::sleep_for(std::chrono::duration<double>(Store::kQuietSeconds + 0.1));
+  store->end_frame();
+  EXPECT_EQ(fs::file_size(wal), 0u);
+  store->set_int("coins", 1);
+  store.reset();
+  EXPECT_FALSE(fs::exists(wal) && fs::file_size(wal) > 0);
+  EXPECT_EQ(Store::open(dir.path())->get_int("coins"), 1);
 }
 
 TEST(Store, ValuesOfOtherTypesInTheFileAreIgnored) {

@@ -183,6 +183,21 @@ TEST(ScreenNoticeLifetime, ShownForItsTimeFadingAtTheEndAndRestartedByANewMessag
   EXPECT_EQ(n.opacity(5), 1) << "a clock that went back shows it from the start";
 }
 
+// What the player is told (saving stopped working) stays up long enough to read, and is recorded.
+TEST(ScreenNoticeLifetime, WhatThePlayerIsToldStaysLonger) {
+  HeadlessRuntime rt;
+  FrontEnd front_end(rt.engine());
+  DesktopDeviceActions actions(front_end);
+  actions.tell_player("Your progress could not be saved: the device is out of space");
+  EXPECT_EQ(actions.told(), std::vector<std::string>{"Your progress could not be saved: the device is out of space"});
+  const ScreenNotice& n = front_end.notice();
+  EXPECT_EQ(n.text(), "Your progress could not be saved: the device is out of space");
+  const double now = rt.engine().time().unscaled_time();
+  EXPECT_EQ(n.opacity(now + ScreenNotice::kShownSeconds + 1), 1);
+  EXPECT_GT(n.opacity(now + DesktopDeviceActions::kToldSeconds - 0.1), 0);
+  EXPECT_EQ(n.opacity(now + DesktopDeviceActions::kToldSeconds), 0);
+}
+
 TEST(WindowSize, WidthByHeightWithinLimits) {
   EXPECT_EQ(parse_window_size("1080x2340"), std::make_optional(std::pair{1080, 2340}));
   EXPECT_EQ(parse_window_size("1280X720"), std::make_optional(std::pair{1280, 720}));
