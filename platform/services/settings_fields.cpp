@@ -1,5 +1,7 @@
 #include "platform/services/settings_fields.h"
 
+#include "platform/device/data_file.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -11,8 +13,7 @@ namespace platform::settings {
 std::string shown(const nlohmann::json& value) {
   if (value.is_array()) return "an array";
   if (value.is_object()) return "an object";
-  const std::string text = value.dump();
-  return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+  return json_prefix(value, 37);
 }
 
 void refuse(const std::string& expected, const nlohmann::json& found) {

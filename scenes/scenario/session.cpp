@@ -119,10 +119,9 @@ void Session::start_up(const SessionOptions& options) {
     services_settings_ = *options.services_settings;
   } else if (!options.steady_services) {
     const auto file = options.services_file.empty() ? scenes::assets_dir() / "services.json" : options.services_file;
-    if (std::string why; !platform::configure_services_from_file(e, file, &why)) throw std::runtime_error(why);
     // Kept as given, so a recording of this session can hand the same settings to its replay.
-    std::ifstream in(file, std::ios::binary);
-    services_settings_ = nlohmann::json::parse(in, nullptr, false);
+    if (std::string why; !platform::configure_services_from_file(e, file, &services_settings_, &why))
+      throw std::runtime_error(why);
   }
   platform::Attribution::of(e).set_file(data_dir_ / "attribution.jsonl");
   platform::CrashReporting::of(e).set_file(data_dir_ / "crash.jsonl");
