@@ -76,8 +76,8 @@ Step start_level(Session& s, int index) {
   for (auto* c : s.engine().find_objects_of_type<game::OnSceneLoading>(true)) covers.emplace_back(c);
   const platform::Ref<platform::Object> skip = index == 0 ? s.find("tutorial.skipbutton") : nullptr;
   int steady = 0;
-  const double until = s.engine().time().time() + kStartTimeout;
-  while (s.engine().time().time() < until) {
+  const scenario::Session::Deadline until = s.deadline(kStartTimeout);
+  while (!s.passed(until)) {
     platform::Engine& e = s.engine();
     game::UIManager* ui = game::UIManager::instance.get();
     if (!ui) return Step::fail("the gameplay scene has no UIManager");
@@ -124,8 +124,8 @@ Replay play_shots(Session& s, const std::vector<Shot>& shots) {
   }
   const game::BallControl* holed = s.ball();
   if (r.error.empty() && holed && holed->iscomplete) {
-    const double until = s.engine().time().time() + kHoleSequenceWait;
-    while (status_of() == game::GameStatus::Playing && s.engine().time().time() < until) s.runtime().step();
+    const scenario::Session::Deadline until = s.deadline(kHoleSequenceWait);
+    while (status_of() == game::GameStatus::Playing && !s.passed(until)) s.runtime().step();
   }
   r.status = status_of();
   if (game::BallControl* ball = s.ball()) {

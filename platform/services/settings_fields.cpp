@@ -31,6 +31,15 @@ double number_in(const nlohmann::json& value, double min, double max) {
   return v;
 }
 
+std::int64_t integer_in(const nlohmann::json& value, std::int64_t min, std::int64_t max) {
+  const std::string expected = fmt::format("a whole number from {} to {}", min, max);
+  if (!value.is_number_integer()) refuse(expected, value);
+  if (value.is_number_unsigned() ? value.get<std::uint64_t>() > static_cast<std::uint64_t>(max)
+                                 : value.get<std::int64_t>() < min || value.get<std::int64_t>() > max)
+    refuse(expected, value);
+  return value.get<std::int64_t>();
+}
+
 double non_negative(const nlohmann::json& value) {
   const double v = number(value);
   if (!(v >= 0) || !std::isfinite(v)) refuse("a number of 0 or more", value);

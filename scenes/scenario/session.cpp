@@ -14,6 +14,7 @@
 #include "platform/services/crash_reporting.h"
 #include "platform/services/remote_settings.h"
 #include "platform/services/services_config.h"
+#include "platform/services/settings_fields.h"
 #include "platform/store/store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
@@ -33,6 +34,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <charconv>
@@ -230,7 +232,8 @@ Step Session::wait_out_ad() {
   const platform::AdScreen* screen = covering_ad();
   if (!screen) return Step::done();
   const auto ad = *screen->showing();
-  const double timeout = screen->remaining() + kDefaultTimeout;
+  // The services' settings keep a countdown within bounds; an ad shown past them is still a fault.
+  const double timeout = std::min(screen->remaining(), platform::settings::kMaxViewSeconds) + kDefaultTimeout;
   if (runtime_->run_until([screen] { return !screen->showing(); }, timeout)) return Step::done();
   return Step::fail(fmt::format("the {} {} ad stayed on screen for {} s", ad.service, ad.format, timeout));
 }
@@ -274,6 +277,15 @@ Step Session::load_scene_named_or_numbered(std::string_view text) {
 }
 
 // ---------------------------------------------------------------- time
+
+Session::Deadline Session::deadline(double game_seconds) const {
+  return {engine().time().time() + game_seconds,
+          runtime_->now() + game_seconds + platform::settings::kMaxViewSeconds};
+}
+
+bool Session::passed(const Deadline& d) const {
+  return engine().time().time() > d.game || runtime_->now() > d.real;
+}
 
 Step Session::wait(double seconds) {
   if (!(seconds > 0)) return Step::fail(fmt::format("cannot wait {} seconds", seconds));

@@ -104,7 +104,7 @@ TEST(ServicesOption, AGoodFileIsTakenBeforeOrAfterAndABadOneIsRefusedWithItsMess
     EXPECT_NE(r.out.find(dir.string()), std::string::npos) << r.out;
   }
   const CommandRun bad = run_minigolf("--services " + (dir / "bad.json").string() + " run " + scenario);
-  EXPECT_NE(bad.out.find("\"remote_settings\": \"latency\": expected a number of 0 or more, found -1"), std::string::npos)
+  EXPECT_NE(bad.out.find("\"remote_settings\": \"latency\": expected a number from 0 to 60, found -1"), std::string::npos)
       << bad.out;
 }
 
