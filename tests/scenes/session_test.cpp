@@ -1,3 +1,4 @@
+#include "platform/device/log.h"
 #include "platform/services/ad_mediation.h"
 #include "platform/services/ad_screen.h"
 #include "platform/services/attribution.h"
@@ -7,6 +8,8 @@
 #include "platform/store/store.h"
 #include "scenes/scenario/demo.h"
 #include "scenes/scenario/menu_walk.h"
+#include "scenes/scenario/runner.h"
+#include "scenes/scenario/script.h"
 #include "scenes/ui_helpers.h"
 #include "tests/platform/store/temp_dir.h"
 #include "tests/support/game_session.h"
@@ -209,6 +212,32 @@ TEST(SessionWaits, GiveUpInRealTimeWhileAnAdHoldsGameTimeStill) {
     EXPECT_NE(st.error.find(c.failure), std::string::npos) << st.error;
     EXPECT_LE(s.runtime().now() - before, c.bound + platform::settings::kMaxViewSeconds + 1);
     EXPECT_TRUE(platform::AdScreen::of(s.engine()).showing()) << "the ad was not closed to get by";
+  }
+}
+
+// A whole session of ads, filling and not: its routine events (loads failed and retried, revenue,
+// the app going away and back) are information and warnings, so an error line stands out.
+TEST(SessionServices, RoutineAdEventsOfAWholeSessionLogNoErrors) {
+  struct Case {
+    const char* script;
+    const char* routine;  // a line the session must have logged, and at what level
+    platform::log::Level level;
+  };
+  const Case cases[] = {
+      {"session_ads_fill.scn", "Ad Revenue Paid for", platform::log::Level::info},
+      {"session_ads_nofill.scn", "failed to load an ad with error", platform::log::Level::warning},
+  };
+  const auto scenarios = std::filesystem::path(__FILE__).parent_path() / "../scenarios";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const auto script = scenes::scenario::read_script(scenarios / c.script);
+    ASSERT_TRUE(script.ok()) << script.errors.front().message;
+    scenes::scenario::Session s{scenes::scenario::SessionOptions{}};
+    const auto result = scenes::scenario::run_script(s, script);
+    ASSERT_TRUE(result.ok()) << scenes::scenario::failure_line(c.script, result.failures.front());
+    EXPECT_GT(platform::log::count_containing(c.routine, c.level), 0u);
+    for (const auto& line : platform::log::captured())
+      EXPECT_NE(line.level, platform::log::Level::error) << line.text;
   }
 }
 
