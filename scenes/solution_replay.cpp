@@ -1,5 +1,6 @@
 #include "scenes/solution_replay.h"
 
+#include "platform/device/data_file.h"
 #include "platform/engine/object.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
@@ -170,9 +171,10 @@ RecordedLevel record_level(int index, const std::vector<Shot>& shots) {
 }
 
 std::string level_content_hash(const std::string& level_file_text) {
-  const nlohmann::json doc = nlohmann::json::parse(level_file_text, nullptr, false);
-  if (doc.is_discarded()) throw AssetError("a level file that is not JSON has no content hash");
-  return scenario::hash_text(scenario::text_hash(doc.dump()));
+  std::string why;
+  const auto doc = platform::parse_json_within(level_file_text, &why);
+  if (!doc) throw AssetError("a level file that is not JSON has no content hash (" + why + ")");
+  return scenario::hash_text(scenario::text_hash(doc->dump()));
 }
 
 RecordedLevel record_solution(const std::filesystem::path& assets, int index) {
