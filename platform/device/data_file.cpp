@@ -18,18 +18,24 @@ std::optional<std::string> read_file_within(const std::filesystem::path& file, s
     if (error) *error = fmt::format("{}: {}", file.string(), why);
     return std::nullopt;
   };
+  auto too_large = [&] {
+    return fmt::format("larger than {}, the most this kind of file may hold", byte_size_text(max_bytes));
+  };
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) return fail("is a folder, not a file");
   std::ifstream in(file, std::ios::binary);
   if (!in) return fail("cannot be read");
-  // The size on disk is not trusted: devices and pipes report none.
   std::string text;
+  // A plain file's size says it at once; devices and pipes report none, so the reading counts too.
+  if (const auto size = std::filesystem::file_size(file, ec); !ec) {
+    if (size > max_bytes) return fail(too_large());
+    text.reserve(static_cast<std::size_t>(size));
+  }
   char chunk[64 * 1024];
   while (in) {
     in.read(chunk, sizeof chunk);
     text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > max_bytes)
-      return fail(fmt::format("larger than {}, the most this kind of file may hold", byte_size_text(max_bytes)));
+    if (text.size() > max_bytes) return fail(too_large());
   }
   if (in.bad()) return fail("cannot be read");
   return text;
