@@ -1,3 +1,4 @@
+#include "app/arguments.h"
 #include "app/commands.h"
 #include "bench/bench.h"
 #include "platform/device/log.h"
@@ -17,7 +18,9 @@ void add_bench_command(CLI::App& app, Options& options) {
   };
   auto args = std::make_shared<Args>();
   cmd->add_flag("--json", args->json, "Print one JSON object instead");
-  cmd->add_option("--only", args->only, "Run only the named suites");
+  std::vector<std::string> names;
+  for (const auto& s : bench::suites()) names.push_back(s.name);
+  cmd->add_option("--only", args->only, "Run only the named suites")->check(one_of(names, "suite"));
   cmd->callback([&options, args] {
     platform::log::set_console_enabled(false);
     const auto scratch = std::filesystem::temp_directory_path() /

@@ -1,8 +1,10 @@
+#include "app/arguments.h"
 #include "app/commands.h"
 #include "platform/device/log.h"
 #include "platform/device/paths.h"
 #include "platform/engine/headless.h"
 #include "scenes/boot.h"
+#include "scenes/levels.h"
 
 #include <fmt/format.h>
 
@@ -19,6 +21,8 @@ int run_headless(const Options& options, double seconds) {
   boot_options.data_dir = options.data_dir;
   boot_options.services_file = options.services_file;
   try {
+    // The levels are read when the gameplay scene is first built, which a short run never reaches.
+    scenes::read_level_files();
     scenes::Boot game(boot_options);
     if (const auto why = game.launch()) {
       fmt::print("headless: {}\n", *why);
@@ -39,7 +43,7 @@ void add_headless_command(CLI::App& app, Options& options) {
   auto* cmd = app.add_subcommand(
       "headless", "Run the game without a window from its first scene for a while and report where it got");
   auto seconds = std::make_shared<double>(10.0);
-  cmd->add_option("--seconds", *seconds, "Simulated seconds to run")->check(CLI::Range(0.0, 86400.0));
+  cmd->add_option("--seconds", *seconds, "Simulated seconds to run")->check(number_from(0, 86400));
   cmd->callback([&options, seconds] { options.exit_code = run_headless(options, *seconds); });
 }
 

@@ -1,3 +1,4 @@
+#include "app/arguments.h"
 #include "app/commands.h"
 #include "platform/device/log.h"
 #include "platform/store/store.h"
@@ -17,11 +18,13 @@ int main(int argc, char** argv) {
                  "Folder of the saved state (default: the user's data folder; for run and demo a fresh "
                  "temporary one)")
       ->type_name("DIR")
+      ->check(app::not_empty("a folder"))
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);  // before and after: refused, neither wins
   app.add_option("--services", options.services_file,
                  "Settings of the simulated ad, analytics and remote-settings services (default: "
                  "assets/services.json); a bad file is refused")
       ->type_name("FILE.json")
+      ->check(app::not_empty("a file"))
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
 
   app::add_headless_command(app, options);
@@ -34,7 +37,12 @@ int main(int argc, char** argv) {
   app::add_replay_command(app, options);
   app::add_soak_command(app, options);
 
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help exits 0; a refused argument exits 2, as every refused input does.
+    return app.exit(e) == 0 ? 0 : 2;
+  }
   int code = app.get_subcommands().empty() ? app::run_demo(options) : options.exit_code;
   // A command that played does not end well while changes it made never reached the store.
   for (const auto& line : platform::Store::take_never_saved()) {

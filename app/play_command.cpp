@@ -8,6 +8,7 @@
 //
 // Exit codes: 0 fine, 1 a scenario expectation or command failed (or the image could not be
 // written), 2 the game could not start, 3 no display to open a window on.
+#include "app/arguments.h"
 #include "app/commands.h"
 #include "content/look.h"
 #include "platform/desktop/window/bare_window.h"
@@ -276,7 +277,7 @@ void add_play_command(CLI::App& app, Options& options) {
   auto* after = cmd->add_option("--after", args->after,
                                 "Seconds of game time from the start until the screenshot (alone: until the "
                                 "game quits); a scenario is always finished first")
-                    ->check(CLI::Range(0.0, 3600.0));
+                    ->check(number_from(0, 3600));
   shot->needs(after);
   cmd->add_option("--scenario", args->scenario, "A scenario script to play (.scn), moved on between frames")
       ->check(CLI::ExistingFile);

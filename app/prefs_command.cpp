@@ -1,5 +1,6 @@
 // `minigolf prefs`: reads and changes the saved state from the command line. It is the way to set
 // the keys that no screen writes, such as the ad-free flags "ADSUNLOCK", "banner" and "RemoveAds".
+#include "app/arguments.h"
 #include "app/commands.h"
 #include "platform/store/store.h"
 
@@ -72,7 +73,7 @@ void add_prefs_command(CLI::App& app, Options& options) {
   });
 
   auto* get = cmd->add_subcommand("get", "Print the value of KEY (texts quoted); exit 1 when it is absent");
-  get->add_option("KEY", args->key, "The key")->required();
+  get->add_option("KEY", args->key, "The key")->required()->check(not_empty("a key"));
   get->callback([&options, args] {
     const auto store = open_store(options);
     if (!store) return void(options.exit_code = kNotSaved);
@@ -86,7 +87,7 @@ void add_prefs_command(CLI::App& app, Options& options) {
   });
 
   auto* set = cmd->add_subcommand("set", "Store VALUE under KEY: a 32-bit integer, or a text with --text");
-  set->add_option("KEY", args->key, "The key")->required();
+  set->add_option("KEY", args->key, "The key")->required()->check(not_empty("a key"));
   set->add_option("VALUE", args->value, "The value")->required();
   set->add_flag("--text", args->text, "Store VALUE as a text");
   set->callback([&options, args] {
@@ -111,7 +112,7 @@ void add_prefs_command(CLI::App& app, Options& options) {
   });
 
   auto* del = cmd->add_subcommand("delete", "Delete KEY; exit 1 when it is absent");
-  del->add_option("KEY", args->key, "The key")->required();
+  del->add_option("KEY", args->key, "The key")->required()->check(not_empty("a key"));
   del->callback([&options, args] {
     const auto store = open_store(options);
     if (!store) return void(options.exit_code = kNotSaved);

@@ -7,6 +7,7 @@
 #include "harness/runner.h"
 #include "platform/device/log.h"
 #include "platform/store/store.h"
+#include "scenes/levels.h"
 
 #include <fmt/format.h>
 
@@ -46,6 +47,13 @@ int run_scenario(const Options& options, const std::string& file, const std::str
   if (!script.ok()) {
     for (const auto& e : script.errors) fmt::print("{}:{}: {}\n", file, e.line, e.message);
     fmt::print("{}: {} syntax error{}, nothing ran\n", file, script.errors.size(), script.errors.size() == 1 ? "" : "s");
+    return 2;
+  }
+  // A broken level file would only show as a screen that never comes, far into the script.
+  try {
+    scenes::read_level_files();
+  } catch (const std::exception& e) {
+    fmt::print("{}: cannot start the game: {}\n", file, e.what());
     return 2;
   }
   sc::SessionOptions session_options;

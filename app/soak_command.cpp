@@ -1,6 +1,7 @@
 // `minigolf soak --plays N --seed S`: many levels played in one session from a launch by a random
 // player (shots, camera drags, whatever buttons are up, ad fill switched, the app sent away and
 // back). Exit code 0 when nothing crashed and nothing stuck, 1 otherwise, 2 when it cannot start.
+#include "app/arguments.h"
 #include "app/commands.h"
 #include "platform/device/log.h"
 #include "scenes/levels.h"
@@ -62,8 +63,9 @@ int run_soak(const Options& options, int plays, std::uint64_t seed, bool trace) 
 void add_soak_command(CLI::App& app, Options& options) {
   auto* cmd = app.add_subcommand("soak", "Play many levels in one session with a random player; count crashes and soft locks");
   auto args = std::make_shared<SoakArgs>();
-  cmd->add_option("--plays", args->plays, "Levels to play")->check(CLI::PositiveNumber);
-  cmd->add_option("--seed", args->seed, "Seed of the random player (the same seed plays the same run)");
+  cmd->add_option("--plays", args->plays, "Levels to play")->check(whole_number_from(1, 1000000));
+  cmd->add_option("--seed", args->seed, "Seed of the random player (the same seed plays the same run)")
+      ->check(whole_number_from(0, UINT64_MAX));
   cmd->add_flag("--trace", args->trace, "Print every action of the player");
   cmd->callback([&options, args] { options.exit_code = run_soak(options, args->plays, args->seed, args->trace); });
 }

@@ -1,5 +1,6 @@
 // `minigolf solve`: finds a way round each level within its shots on the real gameplay scene,
 // records the play of the shots found, or checks the shots and recordings the assets hold.
+#include "app/arguments.h"
 #include "app/commands.h"
 #include "platform/device/log.h"
 #include "scenes/levels.h"
@@ -352,7 +353,7 @@ void add_solve_command(CLI::App& app, Options& options) {
       ->excludes("--check")
       ->excludes("--record");
   cmd->add_option("--heading-step", args->heading_step, "Degrees between the headings tried first")
-      ->check(CLI::Range(1.0, 45.0));
+      ->check(number_from(1, 45));
   cmd->add_option("--beam", args->beam, "Resting places carried on to the next shot")->check(CLI::Range(1, 20));
   cmd->callback([&options, args] { options.exit_code = run_solve(*args); });
 }

@@ -84,10 +84,10 @@ bool ready_to_shoot(Session& s) {
 }
 
 Step wait_ready_to_shoot(Session& s) {
-  const double give_up = s.engine().time().time() + kReadyTimeout;
+  const Session::Deadline give_up = s.deadline(kReadyTimeout);
   int steady = 0;
   while (steady < kSteadyFrames) {
-    if (s.engine().time().time() > give_up)
+    if (s.passed(give_up))
       return Step::fail(fmt::format("the level did not become playable within {} s", kReadyTimeout));
     bool acted = false;
     for (const char* binding : kDismiss)

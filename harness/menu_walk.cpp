@@ -68,8 +68,8 @@ Step tap_when_shown(Session& s, std::string_view binding, double timeout) {
 }
 
 Step walk_to_main_menu(Session& s) {
-  const double give_up = s.engine().time().time() + kRoadTimeout;
-  auto late = [&] { return s.engine().time().time() > give_up; };
+  const Session::Deadline give_up = s.deadline(kRoadTimeout);
+  auto late = [&] { return s.passed(give_up); };
   // A later launch shows no notice.
   while (s.scene() != game::kMainMenuSceneName) {
     if (late()) return Step::fail(fmt::format("the main menu did not come within {} s", kRoadTimeout));

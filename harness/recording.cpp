@@ -1,5 +1,7 @@
 #include "harness/recording.h"
 
+#include "platform/device/data_file.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <limits>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -142,6 +145,9 @@ struct Refusal : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A found value as a refusal shows it: its start only.
+std::string shown(const json& v) { return platform::json_prefix(v, 60); }
+
 [[noreturn]] void refuse(std::size_t line, std::string_view field, const std::string& what) {
   if (field.empty()) throw Refusal(fmt::format("line {}: {}", line, what));
   throw Refusal(fmt::format("line {}: field \"{}\": {}", line, field, what));
@@ -164,13 +170,13 @@ class Fields {
     return it == j_.end() ? nullptr : &*it;
   }
   double number(const char* name, const json& v) const {
-    if (!v.is_number() || !std::isfinite(v.get<double>())) refuse(line_, name, fmt::format("expected a number, found {}", v.dump()));
+    if (!v.is_number() || !std::isfinite(v.get<double>())) refuse(line_, name, fmt::format("expected a number, found {}", shown(v)));
     return v.get<double>();
   }
   double number(const char* name) const { return number(name, need(name)); }
   template <class I>
   I integer(const char* name, const json& v, I min, I max) const {
-    if (!v.is_number_integer()) refuse(line_, name, fmt::format("expected a whole number, found {}", v.dump()));
+    if (!v.is_number_integer()) refuse(line_, name, fmt::format("expected a whole number, found {}", shown(v)));
     if (v.is_number_unsigned()) {
       const auto u = v.get<std::uint64_t>();
       if (u > static_cast<std::uint64_t>(max)) refuse(line_, name, fmt::format("{} is out of range", u));
@@ -187,12 +193,12 @@ class Fields {
   }
   bool boolean(const char* name) const {
     const json& v = need(name);
-    if (!v.is_boolean()) refuse(line_, name, fmt::format("expected true or false, found {}", v.dump()));
+    if (!v.is_boolean()) refuse(line_, name, fmt::format("expected true or false, found {}", shown(v)));
     return v.get<bool>();
   }
   std::string text(const char* name) const {
     const json& v = need(name);
-    if (!v.is_string()) refuse(line_, name, fmt::format("expected a text, found {}", v.dump()));
+    if (!v.is_string()) refuse(line_, name, fmt::format("expected a text, found {}", shown(v)));
     return v.get<std::string>();
   }
   std::size_t line() const { return line_; }
@@ -203,7 +209,7 @@ class Fields {
 };
 
 platform::Vec3 read_vec3(const Fields& f, const char* name, const json& v) {
-  if (!v.is_array() || v.size() != 3) refuse(f.line(), name, fmt::format("expected [x, y, z], found {}", v.dump()));
+  if (!v.is_array() || v.size() != 3) refuse(f.line(), name, fmt::format("expected [x, y, z], found {}", shown(v)));
   platform::Vec3 out;
   for (int i = 0; i < 3; ++i) {
     const double d = f.number(name, v[static_cast<std::size_t>(i)]);
@@ -224,7 +230,7 @@ bool one_of(const std::string& s, std::initializer_list<const char*> allowed) {
 platform::OutsideEvent read_event(const json& v, std::size_t line, std::size_t index) {
   const std::string field = fmt::format("in[{}]", index);
   if (!v.is_array() || v.empty() || !v[0].is_string())
-    refuse(line, field, fmt::format("expected [\"kind\", arguments...], found {}", v.dump()));
+    refuse(line, field, fmt::format("expected [\"kind\", arguments...], found {}", shown(v)));
   platform::OutsideEvent e;
   const std::string name = v[0].get<std::string>();
   const auto kind = platform::outside_kind_named(name);
@@ -238,11 +244,11 @@ platform::OutsideEvent read_event(const json& v, std::size_t line, std::size_t i
     const json& a = v[i + 1];
     if (shape->args[i] == 'n') {
       if (!a.is_number() || !std::isfinite(a.get<double>()))
-        refuse(line, field, fmt::format("argument {} of \"{}\": expected a number, found {}", i + 1, name, a.dump()));
+        refuse(line, field, fmt::format("argument {} of \"{}\": expected a number, found {}", i + 1, name, shown(a)));
       e.args.emplace_back(a.get<double>());
     } else {
       if (!a.is_string())
-        refuse(line, field, fmt::format("argument {} of \"{}\": expected a text, found {}", i + 1, name, a.dump()));
+        refuse(line, field, fmt::format("argument {} of \"{}\": expected a text, found {}", i + 1, name, shown(a)));
       e.args.emplace_back(a.get<std::string>());
     }
   }
@@ -271,12 +277,12 @@ RecordingStart read_start(const json& j) {
   s.network = f.boolean("network");
   s.ads_close_themselves = f.boolean("ads_close_themselves");
   const json& screen = f.need("screen");
-  if (!screen.is_array() || screen.size() != 2) refuse(1, "screen", fmt::format("expected [width, height], found {}", screen.dump()));
+  if (!screen.is_array() || screen.size() != 2) refuse(1, "screen", fmt::format("expected [width, height], found {}", shown(screen)));
   s.screen_width = f.integer<int>("screen", screen[0], 1, 1 << 16);
   s.screen_height = f.integer<int>("screen", screen[1], 1, 1 << 16);
   s.services = f.need("services");
   if (!s.services.is_null() && !s.services.is_object())
-    refuse(1, "services", fmt::format("expected the services' settings or null, found {}", s.services.dump()));
+    refuse(1, "services", fmt::format("expected the services' settings or null, found {}", shown(s.services)));
   const json& prefs = f.need("prefs");
   if (!prefs.is_object()) refuse(1, "prefs", "expected an object of saved keys");
   for (const auto& [key, value] : prefs.items()) {
@@ -284,11 +290,11 @@ RecordingStart read_start(const json& j) {
     if (value.is_string()) s.prefs.push_back({key, value.get<std::string>()});
     else if (value.is_number_integer())
       s.prefs.push_back({key, f.integer<std::int32_t>(name.c_str(), value, INT32_MIN, INT32_MAX)});
-    else refuse(1, name, fmt::format("expected a 32-bit whole number or a text, found {}", value.dump()));
+    else refuse(1, name, fmt::format("expected a 32-bit whole number or a text, found {}", shown(value)));
   }
   if (const json* notes = f.maybe("notes")) {
     if (format < 2) refuse(1, "notes", "a format 1 recording has no notes");
-    if (!notes->is_object()) refuse(1, "notes", fmt::format("expected an object, found {}", notes->dump()));
+    if (!notes->is_object()) refuse(1, "notes", fmt::format("expected an object, found {}", shown(*notes)));
     s.notes = *notes;
   }
   return s;
@@ -316,15 +322,17 @@ Recording read_lines(std::istream& in) {
     if (!text.empty() && text.back() == '\r') text.pop_back();
     if (text.empty()) continue;
     if (ended) refuse(line, "", "more after the \"end\" line");
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) refuse(line, "", "not JSON");
+    std::string why;
+    auto parsed = platform::parse_json_within(text, &why);
+    if (!parsed) refuse(line, "", "not JSON (" + why + ")");
+    json j = std::move(*parsed);
     if (!started) {
       if (line != 1) refuse(line, "", "the recording must start on line 1");
       r.start = read_start(j);
       started = true;
       continue;
     }
-    if (!j.is_object()) refuse(line, "", "expected a frame or the \"end\" line, found " + j.dump().substr(0, 40));
+    if (!j.is_object()) refuse(line, "", "expected a frame or the \"end\" line, found " + platform::json_prefix(j, 40));
     if (j.contains("end")) {
       const Fields f(j, line, {"end", "frames", "hash", "outcome"});
       if (!f.boolean("end")) refuse(line, "end", "expected true");
@@ -377,12 +385,13 @@ std::optional<Recording> read_recording(std::istream& in, std::string* error) {
 }
 
 std::optional<Recording> load_recording(const std::filesystem::path& file, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error) *error = fmt::format("{}: cannot be read", file.string());
+  std::string why;
+  const auto text = platform::read_file_within(file, kRecordingFileBound, &why);
+  if (!text) {
+    if (error) *error = why;
     return std::nullopt;
   }
-  std::string why;
+  std::istringstream in(*text);
   auto r = read_recording(in, &why);
   if (!r && error) *error = fmt::format("{}: {}", file.string(), why);
   return r;

@@ -99,6 +99,8 @@ bool save_recording(const std::filesystem::path& file, const Recording& recordin
 // A recording comes from outside: every line and field is checked, and a bad one is refused with
 // a message naming the line and the field ("line 7: field \"dt\": expected a number above 0").
 std::optional<Recording> read_recording(std::istream& in, std::string* error);
+// A window play writes about 6 KB a second: a few hours of it.
+inline constexpr std::size_t kRecordingFileBound = 64 * 1024 * 1024;
 // The same, with the file named in front of the message.
 std::optional<Recording> load_recording(const std::filesystem::path& file, std::string* error);
 

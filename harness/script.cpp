@@ -1,11 +1,11 @@
 #include "harness/script.h"
 
 #include "harness/commands.h"
+#include "platform/device/data_file.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 namespace harness {
 
@@ -67,8 +67,31 @@ LineResult parse_line(std::string_view line, int line_number) {
   }
 }
 
+namespace {
+
+// The faults of the text as a whole, seen before its lines are read. A byte-order mark that an
+// editor put in front is skipped. A NUL byte means a file that is no text (a recording or a binary
+// named by mistake): said as such, once, rather than as a bad command on some line.
+std::optional<SyntaxError> check_whole_text(std::string_view& text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  const std::size_t nul = text.find('\0');
+  if (nul == std::string_view::npos) return std::nullopt;
+  const std::string_view before = text.substr(0, nul);
+  const auto line = static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1;
+  const std::size_t line_start = before.rfind('\n');
+  const std::size_t column = nul - (line_start == std::string_view::npos ? 0 : line_start + 1) + 1;
+  return SyntaxError{line, fmt::format("a NUL byte at column {}: a script is text, this file is not", column)};
+}
+
+}  // namespace
+
 Script parse_script(std::string_view text) {
   Script script;
+  if (auto fault = check_whole_text(text)) {
+    script.errors.push_back(std::move(*fault));
+    return script;
+  }
   int line_number = 0;
   while (!text.empty() || line_number == 0) {
     ++line_number;
@@ -80,19 +103,21 @@ Script parse_script(std::string_view text) {
     else if (r.command) script.commands.push_back(std::move(*r.command));
     if (text.empty()) break;
   }
+  // A script that runs nothing would pass while checking nothing.
+  if (script.commands.empty() && script.errors.empty())
+    script.errors.push_back({1, "no commands: the script is empty (or only comments)"});
   return script;
 }
 
 Script read_script(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string why;
+  const auto text = platform::read_file_within(file, kScriptFileBound, &why);
+  if (!text) {
     Script s;
-    s.errors.push_back({0, fmt::format("cannot read the script {}", file.string())});
+    s.errors.push_back({0, fmt::format("cannot read the script {}", why)});
     return s;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_script(text.str());
+  return parse_script(*text);
 }
 
 }  // namespace harness

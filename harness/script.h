@@ -10,6 +10,7 @@
 #include "platform/services/ad_mediation.h"
 #include "scripts/play/GameStatus.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -56,7 +57,8 @@ struct Script {
   bool ok() const { return errors.empty(); }
 };
 
-// Every line is checked; errors come in line order.
+// Every line is checked; errors come in line order. A leading byte-order mark is skipped; a NUL
+// byte refuses the whole text, and so does a text without a single command.
 Script parse_script(std::string_view text);
 // One line (no newline in it): nothing for a blank or comment line, else the command or the error.
 struct LineResult {
@@ -65,7 +67,11 @@ struct LineResult {
 };
 LineResult parse_line(std::string_view line, int line_number = 1);
 
-// Reads and parses a file; a file that cannot be read is one error on line 0.
+// The longest shipped script is under 4 KB.
+inline constexpr std::size_t kScriptFileBound = 1024 * 1024;
+
+// Reads and parses a file; a file that cannot be read, or is larger than kScriptFileBound, is one
+// error on line 0.
 Script read_script(const std::filesystem::path& file);
 
 // The text as a script writes it: in double quotes, with \n, \" and \\ escaped.

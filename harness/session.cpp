@@ -10,6 +10,7 @@
 #include "platform/services/analytics.h"
 #include "platform/services/remote_settings.h"
 #include "platform/services/services_config.h"
+#include "platform/services/settings_fields.h"
 #include "platform/store/store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
@@ -25,6 +26,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -123,7 +125,8 @@ Step Session::wait_out_ad() {
   const platform::AdScreen* screen = covering_ad();
   if (!screen) return Step::done();
   const auto ad = *screen->showing();
-  const double timeout = screen->remaining() + kDefaultTimeout;
+  // The services' settings keep a countdown within bounds; an ad shown past them is still a fault.
+  const double timeout = std::min(screen->remaining(), platform::settings::kMaxViewSeconds) + kDefaultTimeout;
   if (runtime().run_until([screen] { return !screen->showing(); }, timeout)) return Step::done();
   return Step::fail(fmt::format("the {} {} ad stayed on screen for {} s", ad.service, ad.format, timeout));
 }
@@ -167,6 +170,15 @@ Step Session::load_scene_named_or_numbered(std::string_view text) {
 }
 
 // ---------------------------------------------------------------- time
+
+Session::Deadline Session::deadline(double game_seconds) const {
+  return {engine().time().time() + game_seconds,
+          boot_.runtime().now() + game_seconds + platform::settings::kMaxViewSeconds};
+}
+
+bool Session::passed(const Deadline& d) const {
+  return engine().time().time() > d.game || boot_.runtime().now() > d.real;
+}
 
 Step Session::wait(double seconds) {
   if (!(seconds > 0)) return Step::fail(fmt::format("cannot wait {} seconds", seconds));

@@ -56,6 +56,15 @@ struct SessionOptions : scenes::BootOptions {
 class Session {
  public:
   static constexpr double kDefaultTimeout = 30;  // seconds, for the waits that take one
+  // A give-up time for a loop of frames that waits on game (scaled) time. Game time stands still
+  // under a full-screen ad or a pause, so the deadline also passes once as much real time has gone
+  // by, plus the longest an ad may stay on screen: no wait outlasts its bound in real time.
+  struct Deadline {
+    double game = 0;
+    double real = 0;
+  };
+  Deadline deadline(double game_seconds) const;
+  bool passed(const Deadline& d) const;
   // Frames a drag takes between press and release, so the game sees the finger move.
   static constexpr int kDragFrames = 6;
   // Boots the game (scenes/boot.h), so the same throws: std::logic_error while another game

@@ -1,5 +1,6 @@
 #include "harness/solution_replay.h"
 
+#include "platform/device/data_file.h"
 #include "platform/engine/object.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
@@ -79,8 +80,8 @@ Step start_level(Session& s, int index) {
   for (auto* c : s.engine().find_objects_of_type<game::OnSceneLoading>(true)) covers.emplace_back(c);
   const platform::Ref<platform::Object> skip = index == 0 ? s.find("tutorial.skipbutton") : nullptr;
   int steady = 0;
-  const double until = s.engine().time().time() + kStartTimeout;
-  while (s.engine().time().time() < until) {
+  const harness::Session::Deadline until = s.deadline(kStartTimeout);
+  while (!s.passed(until)) {
     platform::Engine& e = s.engine();
     game::UIManager* ui = game::UIManager::instance.get();
     if (!ui) return Step::fail("the gameplay scene has no UIManager");
@@ -127,8 +128,8 @@ Replay play_shots(Session& s, const std::vector<scenes::Shot>& shots) {
   }
   const game::BallControl* holed = s.ball();
   if (r.error.empty() && holed && holed->iscomplete) {
-    const double until = s.engine().time().time() + kHoleSequenceWait;
-    while (status_of() == game::GameStatus::Playing && s.engine().time().time() < until) s.runtime().step();
+    const harness::Session::Deadline until = s.deadline(kHoleSequenceWait);
+    while (status_of() == game::GameStatus::Playing && !s.passed(until)) s.runtime().step();
   }
   r.status = status_of();
   if (game::BallControl* ball = s.ball()) {
@@ -173,9 +174,10 @@ RecordedLevel record_level(int index, const std::vector<scenes::Shot>& shots) {
 }
 
 std::string level_content_hash(const std::string& level_file_text) {
-  const nlohmann::json doc = nlohmann::json::parse(level_file_text, nullptr, false);
-  if (doc.is_discarded()) throw scenes::AssetError("a level file that is not JSON has no content hash");
-  return harness::hash_text(harness::text_hash(doc.dump()));
+  std::string why;
+  const auto doc = platform::parse_json_within(level_file_text, &why);
+  if (!doc) throw scenes::AssetError("a level file that is not JSON has no content hash (" + why + ")");
+  return harness::hash_text(harness::text_hash(doc->dump()));
 }
 
 RecordedLevel record_solution(const std::filesystem::path& assets, int index) {

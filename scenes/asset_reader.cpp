@@ -1,11 +1,11 @@
 #include "scenes/asset_reader.h"
 
+#include "platform/device/data_file.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
 #include <limits>
-#include <fstream>
-#include <sstream>
 
 namespace scenes {
 
@@ -15,31 +15,27 @@ namespace {
 
 std::string describe(const json* found) {
   if (!found) return "nothing";
-  std::string text = found->dump();
-  if (text.size() > 60) text = text.substr(0, 57) + "...";
-  return text;
+  return platform::json_prefix(*found, 57);
 }
 
 bool is_number(const json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
 
 }  // namespace
 
-std::string read_text_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw AssetError(fmt::format("{}: cannot be read", path.string()));
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
+std::string read_text_file(const std::filesystem::path& path, std::size_t max_bytes) {
+  std::string why;
+  auto text = platform::read_file_within(path, max_bytes, &why);
+  if (!text) throw AssetError(why);
+  return std::move(*text);
 }
 
 json read_json_file(const std::filesystem::path& path) { return parse_json_text(read_text_file(path), path.string()); }
 
 json parse_json_text(std::string_view text, const std::string& file) {
-  try {
-    return json::parse(text);
-  } catch (const json::exception& e) {  // syntax, and numbers past a double (out_of_range)
-    throw AssetError(fmt::format("{}: not valid JSON ({})", file, e.what()));
-  }
+  std::string why;
+  auto doc = platform::parse_json_within(text, &why);
+  if (!doc) throw AssetError(fmt::format("{}: not valid JSON ({})", file, why));
+  return std::move(*doc);
 }
 
 AssetReader::AssetReader(const json& node, std::string file, std::string field)

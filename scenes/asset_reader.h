@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -22,11 +23,16 @@ class AssetError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A file's whole text; a file that cannot be read is an AssetError.
-std::string read_text_file(const std::filesystem::path& path);
-// Reads and parses a JSON file; a missing file or a syntax error is an AssetError.
+// The most an asset file (a level, the balls, the settings...) may hold: the largest is 5 KB.
+inline constexpr std::size_t kAssetFileBound = 1024 * 1024;
+
+// A file's whole text; a file that cannot be read, or holds more than max_bytes, is an AssetError.
+std::string read_text_file(const std::filesystem::path& path, std::size_t max_bytes = kAssetFileBound);
+// Reads and parses a JSON file; a missing or too large file, a syntax error or nesting too deep
+// (platform/device/data_file.h) is an AssetError.
 nlohmann::json read_json_file(const std::filesystem::path& path);
-// Parses the text of the file `file` names; a syntax error is an AssetError naming the file.
+// Parses the text of the file `file` names; a syntax error or too deep a nesting is an AssetError
+// naming the file.
 nlohmann::json parse_json_text(std::string_view text, const std::string& file);
 
 class AssetReader {

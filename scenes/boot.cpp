@@ -17,7 +17,6 @@
 #include <fmt/format.h>
 
 #include <atomic>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 
@@ -79,10 +78,9 @@ void Boot::start_up(const BootOptions& options) {
     services_settings_ = *options.services_settings;
   } else if (!options.steady_services) {
     const auto file = options.services_file.empty() ? assets_dir() / "services.json" : options.services_file;
-    if (std::string why; !platform::configure_services_from_file(e, file, &why)) throw std::runtime_error(why);
     // Kept as given, so a recording of this launch can hand the same settings to its replay.
-    std::ifstream in(file, std::ios::binary);
-    services_settings_ = nlohmann::json::parse(in, nullptr, false);
+    if (std::string why; !platform::configure_services_from_file(e, file, &services_settings_, &why))
+      throw std::runtime_error(why);
   }
   platform::Attribution::of(e).set_file(data_dir_ / "attribution.jsonl");
   platform::CrashReporting::of(e).set_file(data_dir_ / "crash.jsonl");

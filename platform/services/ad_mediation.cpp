@@ -24,15 +24,15 @@ AdUnitBehaviour parse_behaviour(const nlohmann::json& j, AdUnitBehaviour b) {
   st::fields(j, [&](const std::string& name, const nlohmann::json& v) {
     if (name == "fill_rate") b.fill_rate = st::number_in(v, 0, 1);
     else if (name == "fill") b.fill = v.is_null() ? std::nullopt : std::optional<bool>(st::boolean(v));
-    else if (name == "load_latency") b.load_latency = st::non_negative(v);
-    else if (name == "view_seconds") b.view_seconds = st::non_negative(v);
+    else if (name == "load_latency") b.load_latency = st::number_in(v, 0, st::kMaxLatency);
+    else if (name == "view_seconds") b.view_seconds = st::number_in(v, 0, st::kMaxViewSeconds);
     else if (name == "display_fails") b.display_fails = st::boolean(v);
     else if (name == "clicked") b.clicked = st::boolean(v);
     else if (name == "revenue") b.revenue = st::non_negative(v);
     else if (name == "network_name") b.network_name = st::text(v);
     else if (name == "country_code") b.country_code = st::text(v);
     else if (name == "reward_label") b.reward_label = st::text(v);
-    else if (name == "reward_amount") b.reward_amount = static_cast<int>(st::integer(v));
+    else if (name == "reward_amount") b.reward_amount = static_cast<int>(st::integer_in(v, 0, st::kMaxRewardAmount));
     else st::unknown_field();
   });
   return b;

@@ -40,20 +40,18 @@ AdNetworkBehaviour parse_behaviour(const nlohmann::json& j, AdNetworkBehaviour b
   st::fields(j, [&](const std::string& name, const nlohmann::json& v) {
     if (name == "fill_rate") b.fill_rate = st::number_in(v, 0, 1);
     else if (name == "fill") b.fill = v.is_null() ? std::nullopt : std::optional<bool>(st::boolean(v));
-    else if (name == "load_latency") b.load_latency = st::non_negative(v);
-    else if (name == "refresh_seconds") b.refresh_seconds = st::non_negative(v);
-    else if (name == "view_seconds") b.view_seconds = st::non_negative(v);
+    else if (name == "load_latency") b.load_latency = st::number_in(v, 0, st::kMaxLatency);
+    else if (name == "refresh_seconds") b.refresh_seconds = st::number_in(v, 0, st::kMaxRefreshSeconds);
+    else if (name == "view_seconds") b.view_seconds = st::number_in(v, 0, st::kMaxViewSeconds);
     else if (name == "show_fails") b.show_fails = st::boolean(v);
     else if (name == "clicked") b.clicked = st::boolean(v);
-    else if (name == "paid_micros") {
-      b.paid_micros = st::integer(v);
-      if (b.paid_micros < 0) st::refuse("a whole number of 0 or more", v);
-    } else if (name == "currency_code") b.currency_code = st::text(v);
+    else if (name == "paid_micros") b.paid_micros = st::integer_in(v, 0, st::kMaxPaidMicros);
+    else if (name == "currency_code") b.currency_code = st::text(v);
     else if (name == "response") b.response = st::text(v);
     else if (name == "reward")
       st::fields(v, [&](const std::string& field, const nlohmann::json& r) {
         if (field == "type") b.reward.type = st::text(r);
-        else if (field == "amount") b.reward.amount = st::number(r);
+        else if (field == "amount") b.reward.amount = st::number_in(r, 0, static_cast<double>(st::kMaxRewardAmount));
         else st::unknown_field();
       });
     else st::unknown_field();

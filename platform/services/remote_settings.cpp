@@ -34,13 +34,10 @@ ParsedSettings parse_settings(const nlohmann::json& settings) {
   st::fields(settings, [&](const std::string& name, const nlohmann::json& v) {
     if (name == "values")
       st::fields(v, [&](const std::string& key, const nlohmann::json& t) { out.values[key] = st::text(t); });
-    else if (name == "latency") out.latency = st::non_negative(v);
-    else if (name == "throttle_window") out.throttle_window = st::non_negative(v);
-    else if (name == "throttle_limit") {
-      const auto n = st::integer(v);
-      if (n < 0 || n > 1000000) st::refuse("a whole number from 0 to 1000000", v);
-      out.throttle_limit = static_cast<int>(n);
-    } else if (name == "dependency_status") {
+    else if (name == "latency") out.latency = st::number_in(v, 0, st::kMaxLatency);
+    else if (name == "throttle_window") out.throttle_window = st::number_in(v, 0, st::kMaxThrottleWindow);
+    else if (name == "throttle_limit") out.throttle_limit = static_cast<int>(st::integer_in(v, 0, st::kMaxThrottleLimit));
+    else if (name == "dependency_status") {
       const auto n = st::integer(v);
       if (n < -1000000 || n > 1000000) st::refuse("a whole number", v);
       out.dependency_status = static_cast<int>(n);

@@ -72,8 +72,8 @@ SecondaryPlacementBehaviour parse_behaviour(const nlohmann::json& j, SecondaryPl
   st::fields(j, [&](const std::string& name, const nlohmann::json& v) {
     if (name == "fill_rate") b.fill_rate = st::number_in(v, 0, 1);
     else if (name == "fill") b.fill = v.is_null() ? std::nullopt : std::optional<bool>(st::boolean(v));
-    else if (name == "load_latency") b.load_latency = st::non_negative(v);
-    else if (name == "view_seconds") b.view_seconds = st::non_negative(v);
+    else if (name == "load_latency") b.load_latency = st::number_in(v, 0, st::kMaxLatency);
+    else if (name == "view_seconds") b.view_seconds = st::number_in(v, 0, st::kMaxViewSeconds);
     else if (name == "ends") b.ends = parse_completion(v);
     else if (name == "clicked") b.clicked = st::boolean(v);
     else st::unknown_field();

@@ -1,5 +1,6 @@
 #include "platform/services/services_config.h"
 
+#include "platform/device/data_file.h"
 #include "platform/device/log.h"
 #include "platform/services/ad_mediation.h"
 #include "platform/services/ad_network.h"
@@ -12,8 +13,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 
 namespace platform {
 
@@ -75,18 +74,18 @@ bool configure_services(Engine& engine, const nlohmann::json& settings, std::str
 }
 
 bool configure_services_from_file(Engine& engine, const std::filesystem::path& file, std::string* error) {
-  std::ifstream in(file);
-  if (!in) return fail(error, fmt::format("{}: cannot be read", file.string()));
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json settings;
-  try {
-    settings = nlohmann::json::parse(text.str());
-  } catch (const nlohmann::json::exception& e) {  // syntax, and numbers past a double (out_of_range)
-    return fail(error, fmt::format("{}: not JSON: {}", file.string(), e.what()));
-  }
+  return configure_services_from_file(engine, file, nullptr, error);
+}
+
+bool configure_services_from_file(Engine& engine, const std::filesystem::path& file, nlohmann::json* taken,
+                                  std::string* error) {
   std::string why;
-  if (!configure_services(engine, settings, &why)) return fail(error, fmt::format("{}: {}", file.string(), why));
+  const auto text = read_file_within(file, kServicesFileBound, &why);
+  if (!text) return fail(error, why);
+  auto settings = parse_json_within(*text, &why);
+  if (!settings) return fail(error, fmt::format("{}: not JSON: {}", file.string(), why));
+  if (!configure_services(engine, *settings, &why)) return fail(error, fmt::format("{}: {}", file.string(), why));
+  if (taken) *taken = std::move(*settings);
   log::info("services: settings from {}", file.string());
   return true;
 }

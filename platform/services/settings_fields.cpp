@@ -1,5 +1,7 @@
 #include "platform/services/settings_fields.h"
 
+#include "platform/device/data_file.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -11,8 +13,7 @@ namespace platform::settings {
 std::string shown(const nlohmann::json& value) {
   if (value.is_array()) return "an array";
   if (value.is_object()) return "an object";
-  const std::string text = value.dump();
-  return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+  return json_prefix(value, 37);
 }
 
 void refuse(const std::string& expected, const nlohmann::json& found) {
@@ -28,6 +29,15 @@ double number_in(const nlohmann::json& value, double min, double max) {
   const double v = number(value);
   if (!(v >= min && v <= max)) refuse(fmt::format("a number from {} to {}", min, max), value);
   return v;
+}
+
+std::int64_t integer_in(const nlohmann::json& value, std::int64_t min, std::int64_t max) {
+  const std::string expected = fmt::format("a whole number from {} to {}", min, max);
+  if (!value.is_number_integer()) refuse(expected, value);
+  if (value.is_number_unsigned() ? value.get<std::uint64_t>() > static_cast<std::uint64_t>(max)
+                                 : value.get<std::int64_t>() < min || value.get<std::int64_t>() > max)
+    refuse(expected, value);
+  return value.get<std::int64_t>();
 }
 
 double non_negative(const nlohmann::json& value) {

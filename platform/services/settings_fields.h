@@ -20,8 +20,19 @@ class Error : public std::runtime_error {
 std::string shown(const nlohmann::json& value);
 [[noreturn]] void refuse(const std::string& expected, const nlohmann::json& found);
 
+// Every duration and count of the services has a range (assets/services.md tells them): a value
+// past it would hang a headless run in real time (an ad on screen for 1e9 s) or overflow.
+inline constexpr double kMaxLatency = 60;        // seconds a load or fetch takes
+inline constexpr double kMaxViewSeconds = 60;    // seconds a full-screen ad stays on screen
+inline constexpr double kMaxRefreshSeconds = 3600;
+inline constexpr double kMaxThrottleWindow = 3600;
+inline constexpr std::int64_t kMaxThrottleLimit = 1000;
+inline constexpr std::int64_t kMaxRewardAmount = 1000000;
+inline constexpr std::int64_t kMaxPaidMicros = 1000000000;
+
 double number(const nlohmann::json& value);
 double number_in(const nlohmann::json& value, double min, double max);
+std::int64_t integer_in(const nlohmann::json& value, std::int64_t min, std::int64_t max);
 double non_negative(const nlohmann::json& value);
 std::int64_t integer(const nlohmann::json& value);
 std::uint64_t seed(const nlohmann::json& value);

@@ -212,15 +212,15 @@ void AdsManager::ShowAdpBanner() {
 }
 
 void AdsManager::OnAppStateChanged(platform::AppState state) {
-  platform::log::error("AppState Here is : {}", platform::app_state_name(state));
+  platform::log::info("AppState Here is : {}", platform::app_state_name(state));
   if (state != platform::AppState::foreground) return;
-  platform::log::error("AppState Here is ForeGround Got True: ");
+  platform::log::info("AppState Here is ForeGround Got True: ");
   if (platform::network_reachability() != platform::NetworkReachability::reachable) return;
   // The start-up road shows its own app-open advertisement from the splash.
   const std::string& scene = engine().active_scene_name();
   if (scene == "first" || scene == "initilize" || scene == "splashscreen") return;
   ShowAdIfReady();
-  platform::log::error("Minimize Inter Ad ");
+  platform::log::info("Minimize Inter Ad ");
 }
 
 // ---------------------------------------------------------------- remote cooldown

@@ -50,7 +50,7 @@ void AdsManager::create_banner_view(BannerSlot slot, const std::string& unit_id,
     });
   };
   l.load_failed = [post](const platform::AdNetworkError& e) {
-    post([e](AdsManager&) { platform::log::error("Banner view failed to load an ad with error : {}", e.message); });
+    post([e](AdsManager&) { platform::log::warning("Banner view failed to load an ad with error : {}", e.message); });
   };
   l.paid = [post, slot, ad_type](const platform::AdValue& value) {
     post([slot, ad_type, value](AdsManager& m) {
@@ -118,7 +118,7 @@ void AdsManager::DestroyNetworkBigBanner() { hide_view(bigbannerview); }
 // ---------------------------------------------------------------- mediation banners
 
 void AdsManager::InitializeAdaptiveBannerAds() {
-  platform::log::error("Initializing Adaptive BannerAds");
+  platform::log::info("Initializing Adaptive BannerAds");
   auto& mediation = platform::AdMediation::of(engine());
   mediation.create_banner(Adaptive_banner_ID, kMediationBannerPosition);
   mediation.set_view_extra_parameter(Adaptive_banner_ID, "adaptive_banner", "true");
@@ -131,13 +131,13 @@ void AdsManager::InitializeMRecAds() {
 
 // Creates nothing: the banner reports are listened to in case a control creates one.
 void AdsManager::InitializeTopBannerAds() {
-  platform::log::error("Creating Both Top Banners");
+  platform::log::info("Creating Both Top Banners");
   subscribe(AdFormat::banner, AdEvent::load_failed, &AdsManager::OnBannerAdLoadFailedEvent);
 }
 
 void AdsManager::InitializeBottomBannerAds() {}
 
-void AdsManager::OnBannerAdLoadFailedEvent(const AdReport&) { platform::log::error("BannerLoadFail"); }
+void AdsManager::OnBannerAdLoadFailedEvent(const AdReport&) { platform::log::warning("BannerLoadFail"); }
 
 void AdsManager::OnMRecAdRevenuePaidEvent(const AdReport& report) {
   report_mediated_revenue(report, Big_banner_ID, kTypeMRec);

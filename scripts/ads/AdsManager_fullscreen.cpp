@@ -115,7 +115,7 @@ void AdsManager::ResumeInitializeInterstitialAds() {
   subscribe(AdFormat::interstitial, AdEvent::clicked, &AdsManager::OnResumeInterstitialClickedEvent);
   subscribe(AdFormat::interstitial, AdEvent::hidden, &AdsManager::OnResumeInterstitialHiddenEvent);
   subscribe(AdFormat::interstitial, AdEvent::revenue_paid, &AdsManager::OnResumeInterstitialAdRevenuePaidEvent);
-  platform::log::error("Resume Interstitial");
+  platform::log::info("Resume Interstitial");
   LoadResumeInterstitial();
 }
 
@@ -223,7 +223,7 @@ platform::AdNetworkListeners AdsManager::full_screen_listeners(const std::string
   l.closed = line(name + " full screen content closed.");
   l.failed_to_open = [post, name](const platform::AdNetworkError& e) {
     post([name, e](AdsManager&) {
-      platform::log::error("{} failed to open full screen content with error : {}", name, e.message);
+      platform::log::warning("{} failed to open full screen content with error : {}", name, e.message);
     });
   };
   return l;
@@ -241,7 +241,7 @@ void AdsManager::LoadAd() {
 
 void AdsManager::OnAppOpenAdLoaded(std::unique_ptr<platform::FullScreenAd> ad, const platform::AdNetworkError* error) {
   if (error) {
-    platform::log::error("App open ad failed to load an ad with error : {}", error->message);
+    platform::log::warning("App open ad failed to load an ad with error : {}", error->message);
     return;
   }
   if (!ad) {
@@ -282,7 +282,7 @@ void AdsManager::LoadRewardedInterstitialAd() {
 void AdsManager::OnRewardedInterstitialAdLoaded(std::unique_ptr<platform::FullScreenAd> ad,
                                                 const platform::AdNetworkError* error) {
   if (!ad || error) {
-    platform::log::error("rewarded interstitial ad failed to load an ad with error : {}", error ? error->message : "");
+    platform::log::warning("rewarded interstitial ad failed to load an ad with error : {}", error ? error->message : "");
     return;
   }
   platform::log::info("Rewarded interstitial ad loaded with response : {}", ad->response());

@@ -41,7 +41,7 @@ void AdsManager::OnMyAdRevenuePaidTrackerEvent(const std::string& adUnitId, cons
   platform::AdImpressionReporter* reporter = platform::Attribution::of(engine()).reporter();
   if (!reporter) return;
   reporter->report(report, adType);
-  platform::log::error("Ad Revenue Paid for {}, Ad Type: {}", adUnitId, adType);
+  platform::log::info("Ad Revenue Paid for {}, Ad Type: {}", adUnitId, adType);
 }
 
 void AdsManager::OnMyAdRevenuePaidEvent(const std::string& adUnitId, const platform::AdReport& report) {
@@ -55,7 +55,7 @@ void AdsManager::OnMyAdRevenuePaidEvent(const std::string& adUnitId, const platf
   };
   const std::string text = parameter_list_text(params);
   platform::Analytics::of(engine()).log_event("ad_impression", std::move(params));
-  platform::log::error("ad_impression: {}", text);
+  platform::log::info("ad_impression: {}", text);
 }
 
 void AdsManager::OnMyAdRevenuePaidTrackerEventNetwork(const std::string& adUnitId, const platform::AdValue& value,

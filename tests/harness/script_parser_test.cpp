@@ -159,6 +159,39 @@ TEST(ScriptParser, WholeFileReportsEveryErrorWithItsLine) {
   EXPECT_FALSE(script.ok());
 }
 
+TEST(ScriptParser, TheWholeTextIsCheckedBeforeItsLines) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    int commands;
+    int error_line;     // when refused
+    const char* error;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBFlaunch\nwait 1\n", 2, 0, nullptr},  // an editor's byte-order mark is no command
+      {"launch\nwait 1\n\xEF\xBB\xBF", 2, 3, "unknown command"},  // only the first bytes may hold one
+      {"launch\nwa\0it 1\n"s, 0, 2, "a NUL byte at column 3: a script is text, this file is not"},
+      {"\0"s, 0, 1, "a NUL byte at column 1"},
+      {"", 0, 1, "no commands: the script is empty (or only comments)"},
+      {"\xEF\xBB\xBF", 0, 1, "no commands"},
+      {"# only a comment\n\n", 0, 1, "no commands"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    const auto script = parse_script(c.text);
+    if (!c.error) {
+      EXPECT_TRUE(script.ok()) << script.errors.front().message;
+      EXPECT_EQ(script.commands.size(), static_cast<std::size_t>(c.commands));
+      EXPECT_EQ(script.commands.front().line, 1);
+      continue;
+    }
+    ASSERT_EQ(script.errors.size(), 1u);
+    EXPECT_EQ(script.errors[0].line, c.error_line);
+    EXPECT_NE(script.errors[0].message.find(c.error), std::string::npos) << script.errors[0].message;
+    EXPECT_EQ(script.commands.size(), static_cast<std::size_t>(c.commands));
+  }
+}
+
 }  // namespace
 
 // Each command is one entry of the table: the parser, the runner and the help all find it there.

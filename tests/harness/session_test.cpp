@@ -1,9 +1,15 @@
+#include "platform/device/log.h"
 #include "platform/services/ad_mediation.h"
 #include "platform/services/ad_screen.h"
 #include "platform/services/attribution.h"
 #include "platform/services/crash_reporting.h"
 #include "platform/services/remote_settings.h"
+#include "platform/services/settings_fields.h"
 #include "platform/store/store.h"
+#include "harness/demo.h"
+#include "harness/menu_walk.h"
+#include "harness/runner.h"
+#include "harness/script.h"
 #include "scenes/ui_helpers.h"
 #include "tests/platform/store/temp_dir.h"
 #include "tests/support/game_session.h"
@@ -11,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -162,6 +169,75 @@ TEST(SessionServices, ThePlayersNextActionWaitsForTheAdOnScreenToClose) {
     EXPECT_EQ(tapped.ok(), wait) << tapped.error;  // waited out, or refused under the ad
     EXPECT_EQ(screen.showing().has_value(), !wait);
     screen.close();
+  }
+}
+
+// An ad that stays up far longer than any the services may show (as a setting of 1e9 s made one)
+// holds game time still: every wait gives up within its bound in real time instead of hanging.
+TEST(SessionWaits, GiveUpInRealTimeWhileAnAdHoldsGameTimeStill) {
+  struct Case {
+    const char* what;
+    bool wait_out_ads;
+    std::function<test_support::Step(harness::Session&)> wait;
+    const char* failure;
+    double bound;  // its own timeout
+  };
+  const Case cases[] = {
+      {"the next tap waits the ad out", true, [](auto& s) { return s.tap("MenuManager.PlayBtnClick()"); },
+       "ad stayed on screen for 90 s", 30},
+      {"the walk to the menu", false, [](auto& s) { return harness::walk_to_main_menu(s); },
+       "the main menu did not come within 30 s", 30},
+      {"a level made ready to shoot", false,
+       [](auto& s) {
+         if (test_support::Step st = s.load_scene("gameplay"); !st) return st;
+         return harness::wait_ready_to_shoot(s);
+       },
+       "the level did not become playable within 60 s", 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::SessionOptions o;
+    o.steady_services = true;
+    o.wait_out_ads = c.wait_out_ads;
+    harness::Session s(o);
+    ASSERT_TRUE(test_support::done(s.launch()));
+    platform::ShownAd ad;
+    ad.service = "test";
+    ad.format = "interstitial";
+    ad.seconds = 1e9;
+    ASSERT_TRUE(platform::AdScreen::of(s.engine()).open(ad, {}, {}));
+    const double before = s.runtime().now();
+    const test_support::Step st = c.wait(s);
+    EXPECT_FALSE(st.ok());
+    EXPECT_NE(st.error.find(c.failure), std::string::npos) << st.error;
+    EXPECT_LE(s.runtime().now() - before, c.bound + platform::settings::kMaxViewSeconds + 1);
+    EXPECT_TRUE(platform::AdScreen::of(s.engine()).showing()) << "the ad was not closed to get by";
+  }
+}
+
+// A whole session of ads, filling and not: its routine events (loads failed and retried, revenue,
+// the app going away and back) are information and warnings, so an error line stands out.
+TEST(SessionServices, RoutineAdEventsOfAWholeSessionLogNoErrors) {
+  struct Case {
+    const char* script;
+    const char* routine;  // a line the session must have logged, and at what level
+    platform::log::Level level;
+  };
+  const Case cases[] = {
+      {"session_ads_fill.scn", "Ad Revenue Paid for", platform::log::Level::info},
+      {"session_ads_nofill.scn", "failed to load an ad with error", platform::log::Level::warning},
+  };
+  const auto scenarios = std::filesystem::path(__FILE__).parent_path() / "../scenarios";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const auto script = harness::read_script(scenarios / c.script);
+    ASSERT_TRUE(script.ok()) << script.errors.front().message;
+    harness::Session s{harness::SessionOptions{}};
+    const auto result = harness::run_script(s, script);
+    ASSERT_TRUE(result.ok()) << harness::failure_line(c.script, result.failures.front());
+    EXPECT_GT(platform::log::count_containing(c.routine, c.level), 0u);
+    for (const auto& line : platform::log::captured())
+      EXPECT_NE(line.level, platform::log::Level::error) << line.text;
   }
 }
 

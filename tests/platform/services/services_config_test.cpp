@@ -7,6 +7,7 @@
 #include "platform/services/secondary_ad_network.h"
 #include "platform/services/services_config.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -157,4 +158,53 @@ TEST(ServicesConfig, TwoEnginesShareNothing) {
   EXPECT_EQ(AdNetwork::of(first.engine()).behaviour("u").paid_micros, 9);
   EXPECT_EQ(AdNetwork::of(second.engine()).behaviour("u").paid_micros, AdNetworkBehaviour{}.paid_micros);
   EXPECT_FALSE(AdMediation::of(second.engine()).behaviour("u").fill.has_value());
+}
+
+// Every duration and count takes its whole range and nothing past it (1e9 s on screen hung a run).
+TEST(ServicesConfig, EveryDurationAndCountIsRefusedPastItsRange) {
+  struct Case {
+    const char* section;
+    const char* field;  // in the section's default where the section has one
+    const char* highest;
+    const char* past;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"ad_mediation", "load_latency", "60", "60.5", "a number from 0 to 60"},
+      {"ad_mediation", "view_seconds", "60", "1e9", "a number from 0 to 60"},
+      {"ad_mediation", "reward_amount", "1000000", "1000001", "a whole number from 0 to 1000000"},
+      {"ad_network", "load_latency", "60", "61", "a number from 0 to 60"},
+      {"ad_network", "view_seconds", "60", "1e6", "a number from 0 to 60"},
+      {"ad_network", "refresh_seconds", "3600", "3601", "a number from 0 to 3600"},
+      {"ad_network", "paid_micros", "1000000000", "18446744073709551615", "a whole number from 0 to 1000000000"},
+      {"secondary_ad_network", "load_latency", "60", "61", "a number from 0 to 60"},
+      {"secondary_ad_network", "view_seconds", "60", "1e9", "a number from 0 to 60"},
+      {"remote_settings", "latency", "60", "1e9", "a number from 0 to 60"},
+      {"remote_settings", "throttle_window", "3600", "1e300", "a number from 0 to 3600"},
+      {"remote_settings", "throttle_limit", "1000", "1001", "a whole number from 0 to 1000"},
+  };
+  auto settings = [](const Case& c, const std::string& value) {
+    const std::string field = fmt::format(R"({{"{}": {}}})", c.field, value);
+    return nlohmann::json::parse(fmt::format(R"({{"{}": {}}})", c.section,
+                                             std::string(c.section) == "remote_settings"
+                                                 ? field
+                                                 : fmt::format(R"({{"default": {}}})", field)));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "." + c.field);
+    HeadlessRuntime rt;
+    std::string error;
+    EXPECT_TRUE(configure_services(rt.engine(), settings(c, c.highest), &error)) << error;
+    EXPECT_TRUE(configure_services(rt.engine(), settings(c, "0"), &error)) << error;
+    for (const std::string& bad : {std::string(c.past), std::string("-1")}) {
+      EXPECT_FALSE(configure_services(rt.engine(), settings(c, bad), &error)) << bad;
+      EXPECT_NE(error.find(fmt::format("\"{}\": expected {}, found", c.field, c.expected)), std::string::npos)
+          << error;
+    }
+  }
+  HeadlessRuntime rt;
+  std::string error;
+  EXPECT_FALSE(configure_services(
+      rt.engine(), nlohmann::json::parse(R"({"ad_network": {"default": {"reward": {"amount": 1e7}}}})"), &error));
+  EXPECT_NE(error.find("\"amount\": expected a number from 0 to 1000000"), std::string::npos) << error;
 }

@@ -81,7 +81,7 @@ TEST(AdRevenue, AMediatedImpressionIsRecordedWithItsCodeAndLoggedAsAnEvent) {
     EXPECT_EQ(r.network, "BidderOne");
     EXPECT_EQ(r.country_code, "DE");
     EXPECT_TRUE(platform::log::count_containing(
-        "Ad Revenue Paid for " + unit + ", Ad Type: " + std::to_string(u.code), platform::log::Level::error));
+        "Ad Revenue Paid for " + unit + ", Ad Type: " + std::to_string(u.code), platform::log::Level::info));
 
     ASSERT_EQ(s.analytics().count("ad_impression"), 1u);
     const auto& events = s.analytics().events();
@@ -98,7 +98,7 @@ TEST(AdRevenue, AMediatedImpressionIsRecordedWithItsCodeAndLoggedAsAnEvent) {
     EXPECT_DOUBLE_EQ(std::get<double>(p[4].value), 0.002);
     EXPECT_EQ(std::get<std::string>(p[5].value), "USD");
     EXPECT_TRUE(platform::log::count_containing("ad_impression: [ad_platform: TestMediation, ad_source: BidderOne",
-                                                platform::log::Level::error));
+                                                platform::log::Level::info));
   }
 }
 
