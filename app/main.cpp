@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   app::add_play_command(app, options);
   app::add_replay_command(app, options);
   app::add_soak_command(app, options);
+  app::add_screens_command(app, options);
 
   CLI11_PARSE(app, argc, argv);
   if (app.get_subcommands().empty()) return app::run_demo(options);
