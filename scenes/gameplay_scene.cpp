@@ -102,7 +102,7 @@ Object& build_overlay(Engine& e, Object& canvas, std::string name, std::string c
 
 // The step tutorial of the first level, under the HUD canvas.
 void build_step_tutorial(Engine& e, Object& canvas) {
-  Object& tut = ui::group(e, canvas, "tut", Rect::fill());
+  Object& tut = ui::safe_area(ui::group(e, canvas, "tut", Rect::fill()));
   // Over the hint, under the panels and loading covers.
   if (platform::Transform* hint = canvas.transform().find("tutorialPanel"))
     tut.transform().set_sibling_index(hint->sibling_index() + 1);
@@ -137,7 +137,7 @@ platform::Template with_step_tutorial(platform::Template course, platform::Ref<O
 }
 
 void build_hud(Engine& e, Object& canvas, UIManager& ui, LevelManager& lm) {
-  Object& hud = ui::group(e, canvas, "gameMenu", Rect::fill(), false);
+  Object& hud = ui::safe_area(ui::group(e, canvas, "gameMenu", Rect::fill(), false));
   ui.gameMenu = &hud;
   // The HUD first shows when a level starts: that is the start of play.
   hud.add_component<GameMenu>();
@@ -288,7 +288,7 @@ void build_screen(Engine& e, const GameplayContent& content, LevelManager& lm) {
 
   build_hud(e, canvas, ui, lm);
 
-  Object& input = ui::group(e, canvas, "input", Rect::fill());
+  Object& input = ui::safe_area(ui::group(e, canvas, "input", Rect::fill()));
   ui.input = &input;
   ui::text(e, input, "hint", "Pull back from the ball to shoot", Rect::at({0.5f, 0}, {0, 100}, {700, 40}), 24);
 

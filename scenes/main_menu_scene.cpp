@@ -151,7 +151,7 @@ void build_main_menu_scene(Engine& e) {
   ui::image(e, canvas, "backdrop", Rect::fill(), kBackdrop).raycast_target = false;
   MenuScene scene{e,
                   canvas,
-                  ui::group(e, canvas, "Mainmmeuscreen", Rect::fill()),
+                  ui::safe_area(ui::group(e, canvas, "Mainmmeuscreen", Rect::fill())),
                   ui::panel(e, canvas, "settingscreen", kScreen).object(),
                   ui::panel(e, canvas, "exitscreen", kScreen).object(),
                   ui::panel(e, canvas, "BallSelectionScreen", kScreen).object(),

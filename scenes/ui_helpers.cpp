@@ -4,7 +4,11 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/render/screen.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/safe_area.h"
+
+#include <algorithm>
 
 namespace game::ui {
 
@@ -30,9 +34,24 @@ platform::Object& canvas(platform::Engine& engine, std::string name, int sort_or
   auto& c = o.add_component<platform::Canvas>();
   c.sort_order = sort_order;
   c.reference_resolution = kReferenceResolution;
-  c.match_width_or_height = 0.5f;
-  c.expand = true;
+  c.shorter_side = true;
   o.add_component<platform::RectTransform>();
+  return o;
+}
+
+bool portrait(const platform::Engine& engine) {
+  const platform::Vec2 s = platform::screen_size(engine);
+  return s.y > s.x;
+}
+
+platform::Object& safe_area(platform::Object& o) {
+  if (!o.get_component<platform::SafeArea>()) o.add_component<platform::SafeArea>();
+  return o;
+}
+
+platform::Object& portrait(platform::Object& o, const Rect& rect) {
+  auto* rt = o.get_component<platform::RectTransform>();
+  rt->portrait = platform::RectTransform::Placement{rect.anchor_min, rect.anchor_max, rect.pivot, rect.position, rect.size};
   return o;
 }
 
@@ -50,12 +69,15 @@ platform::Image& image(platform::Engine& engine, platform::Object& parent, std::
 
 platform::Image& panel(platform::Engine& engine, platform::Object& parent, std::string name, platform::Color color,
                        bool shown) {
-  return image(engine, parent, std::move(name), Rect::fill(), color, shown);
+  platform::Image& p = image(engine, parent, std::move(name), Rect::fill(), color, shown);
+  safe_area(p.object());
+  return p;
 }
 
 platform::Text& text(platform::Engine& engine, platform::Object& parent, std::string name, std::string content,
                      const Rect& rect, int size, platform::TextAnchor alignment) {
-  auto& t = element(engine, parent, std::move(name), rect, true).add_component<platform::Text>(std::move(content), size);
+  auto& t = element(engine, parent, std::move(name), rect, true)
+                .add_component<platform::Text>(std::move(content), std::max(size, kMinTextUnits));
   t.alignment = alignment;
   t.horizontal_overflow = platform::TextOverflow::overflow;
   t.outline = platform::TextOutline{};
@@ -64,7 +86,11 @@ platform::Text& text(platform::Engine& engine, platform::Object& parent, std::st
 
 platform::Button& button(platform::Engine& engine, platform::Object& parent, std::string name, std::string label,
                          const Rect& rect, std::initializer_list<std::string_view> bindings, platform::Color color) {
-  platform::Image& face = image(engine, parent, std::move(name), rect, color, true);
+  Rect r = rect;
+  // A size from the anchors' span is the caller's; a fixed one is kept big enough for a thumb.
+  for (int axis = 0; axis < 2; ++axis)
+    if (r.anchor_min[axis] == r.anchor_max[axis]) r.size[axis] = std::max(r.size[axis], kMinTouchUnits);
+  platform::Image& face = image(engine, parent, std::move(name), r, color, true);
   auto& b = face.object().add_component<platform::Button>();
   for (std::string_view binding : bindings) b.on_click.add_binding(binding);
   text(engine, face.object(), "label", std::move(label), Rect::fill(), 26);

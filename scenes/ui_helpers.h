@@ -33,9 +33,21 @@ struct Rect {
 };
 
 inline constexpr platform::Vec2 kReferenceResolution{1280, 720};
+// On a phone's density (a shorter side of about 400 dp over 720 units) a thumb needs 48 dp and
+// body text 12 sp: the smallest control and text the builders below make.
+inline constexpr float kMinTouchUnits = 88;
+inline constexpr int kMinTextUnits = 22;
+// The screen's shape, for builders that arrange a screen one way or the other.
+bool portrait(const platform::Engine& engine);
 
-// A screen-overlay canvas that scales with the screen from kReferenceResolution.
+// A screen-overlay canvas that scales with the screen's shorter side from kReferenceResolution's,
+// so a unit is the same share of a phone's width held upright as of its height held across.
 platform::Object& canvas(platform::Engine& engine, std::string name, int sort_order = 0);
+// The children of `o` are laid out inside the screen's safe area (platform::SafeArea); `o` itself
+// still covers its own rectangle.
+platform::Object& safe_area(platform::Object& o);
+// Where `o` stands while the screen is taller than wide.
+platform::Object& portrait(platform::Object& o, const Rect& rect);
 // An element with only a rectangle (a group).
 platform::Object& group(platform::Engine& engine, platform::Object& parent, std::string name, const Rect& rect,
                         bool shown = true);

@@ -1,8 +1,9 @@
 #pragma once
 // The part of the screen a layout may put what a player needs in: the screen less the display's
 // cut-outs and less the band of each banner the ad services show (or are asked to show while its
-// ad is on its way, so a screen does not jump when the ad comes). An element carrying SafeArea is
-// laid out over that rectangle, whatever its own anchors say; its children place themselves in it.
+// ad is on its way, so a screen does not jump when the ad comes). An element carrying SafeArea
+// still covers its own rectangle (a screen's backdrop goes under the banners too), but its
+// children are laid out in the safe area instead of in it.
 #include "platform/engine/component.h"
 #include "platform/services/banner_layout.h"
 

@@ -75,11 +75,13 @@ UiFrame safe_area_frame(const UiFrame& parent, const Object& child) {
   return f;
 }
 
-UiFrame child_frame(const UiFrame& parent, const Object& child) {
+UiFrame child_frame(const UiFrame& outer, const Object& child) {
   const RectTransform* rt = child.get_component<RectTransform>();
-  if (!rt) return parent;
-  if (const SafeArea* sa = child.get_component<SafeArea>(); sa && sa->enabled() && std::abs(glm::determinant(parent.to_screen)) > 1e-12f)
-    return safe_area_frame(parent, child);
+  if (!rt) return outer;
+  const Object* up = child.parent();
+  const SafeArea* sa = up ? up->get_component<SafeArea>() : nullptr;
+  const bool in_safe_area = sa && sa->enabled() && std::abs(glm::determinant(outer.to_screen)) > 1e-12f;
+  const UiFrame parent = in_safe_area ? safe_area_frame(outer, child) : outer;
   RectTransform::Placement p{rt->anchor_min, rt->anchor_max, rt->pivot, rt->anchored_position, rt->size_delta};
   if (parent.portrait && rt->portrait) p = *rt->portrait;
   const Vec2 psize = parent.size();
