@@ -121,7 +121,7 @@ class Checker {
       const bool is_text = text && text->enabled() && !text->text.empty() && text->color.a > 0.05f;
       const bool is_control = control && control->usable();
       if (!is_text && !is_control) continue;
-      if (covered(elements, i, r)) continue;
+      if (covered(elements, i, r, is_control && !is_text)) continue;
       const float ppu = std::sqrt(std::abs(glm::determinant(glm::mat2(el.frame.to_screen))));
       if (is_control) items.push_back({path_of(*el.object), r, &el, nullptr, ppu});
       if (is_text) items.push_back({path_of(*el.object), r, &el, text, ppu});
@@ -167,11 +167,13 @@ class Checker {
     return o;
   }
 
-  // Whether a nearly opaque image drawn later lies over all of it.
-  bool covered(const std::vector<platform::UiElement>& elements, std::size_t i, const PixelRect& r) const {
+  // Whether a nearly opaque image drawn later lies over all of it; for a control, also one that
+  // takes the presses (a dimming panel under a popup).
+  bool covered(const std::vector<platform::UiElement>& elements, std::size_t i, const PixelRect& r, bool control) const {
     for (std::size_t j = i + 1; j < elements.size(); ++j) {
       const auto* img = elements[j].object->get_component<platform::Image>();
-      if (!img || !img->enabled() || img->color.a < kOpaque || !elements[j].frame.canvas) continue;
+      if (!img || !img->enabled() || !elements[j].frame.canvas) continue;
+      if (img->color.a < kOpaque && !(control && img->raycast_target)) continue;
       if (elements[j].frame.canvas->mode == platform::CanvasMode::world) continue;
       if (is_ancestor(*elements[j].object, *elements[i].object)) continue;
       if (grow(pixel_rect(elements[j].frame, size_.y), kSlack).contains(r)) return true;
@@ -191,6 +193,9 @@ class Checker {
     float widest = 0;
     for (const auto& line : layout.lines) widest = std::max(widest, line.width);
     const float tall = layout.line_height * static_cast<float>(layout.lines.size() - 1) + layout.pixels;
+    // A box of a point only anchors a text that is meant to run on from it (a wheel's prizes).
+    const bool anchor_only = !wraps && std::min(box.x, box.y) < 2 * it.pixels_per_unit;
+    if (anchor_only) return {};
     if (widest > box.x + kSlack) return fmt::format("runs {:.0f} px past its box's width of {:.0f}", widest - box.x, box.x);
     if (tall > box.y * 1.15f + kSlack)
       return fmt::format("{} stands {:.0f} px taller than its box of {:.0f}", wraps ? "wrapped" : "set", tall - box.y, box.y);

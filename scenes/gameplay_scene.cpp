@@ -55,7 +55,7 @@ constexpr Color kPanel{0.04f, 0.07f, 0.1f, 0.88f};
 constexpr Color kBox{0.07f, 0.1f, 0.14f, 1};
 
 // Buttons stacked in a column, centred, from the top down.
-Rect column_slot(int i) { return Rect::at({0.5f, 0.5f}, {0, 60 - 86.0f * static_cast<float>(i)}, {340, 72}); }
+Rect column_slot(int i) { return Rect::at({0.5f, 0.5f}, {0, 130 - 94.0f * static_cast<float>(i)}, {340, 88}); }
 
 void build_effects(Engine& e) {
   Object& root = e.create_object("SoundManager");
@@ -154,7 +154,7 @@ void build_hud(Engine& e, Object& canvas, UIManager& ui, LevelManager& lm) {
 
 void build_result_panels(Engine& e, Object& canvas, UIManager& ui, LevelManager& lm) {
   auto title = [&](Object& panel, std::string words) {
-    ui::text(e, panel, "title", std::move(words), Rect::at({0.5f, 0.8f}, {0, 0}, {800, 90}), 60).bold = true;
+    ui::text(e, panel, "title", std::move(words), Rect::at({0.5f, 0.86f}, {0, 0}, {800, 90}), 60).bold = true;
   };
 
   Object& pause = ui::panel(e, canvas, "pausepanel", kPanel).object();
@@ -248,6 +248,8 @@ LevelSelection& build_level_list(Engine& e, Object& canvas, UIManager& ui, int c
   Object& panel = ui::group(e, list, "LevelSelection", Rect::fill());
   auto& select = panel.add_component<LevelSelection>();
   Object& grid = ui::group(e, panel, "container", Rect::at({0.5f, 0.45f}, {0, 0}, {900, 460}));
+  // Upright, four columns of five.
+  ui::portrait(grid, Rect::at({0.5f, 0.5f}, {0, 0}, {700, 700}));
   ui.container = &grid;
   // Position 0 is no level.
   select.glowImage.emplace_back();
@@ -259,6 +261,8 @@ LevelSelection& build_level_list(Engine& e, Object& canvas, UIManager& ui, int c
     const float x = -360.0f + 180.0f * static_cast<float>(i % kColumns);
     const float y = 170.0f - 115.0f * static_cast<float>(i / kColumns);
     Object& slot = ui::group(e, grid, fmt::format("level {}", number), Rect::at({0.5f, 0.5f}, {x, y}, {150, 95}));
+    const Vec2 upright{-255.0f + 170.0f * static_cast<float>(i % 4), 260.0f - 130.0f * static_cast<float>(i / 4)};
+    ui::portrait(slot, Rect::at({0.5f, 0.5f}, upright, {150, 95}));
     platform::Image& glow = ui::image(e, slot, fmt::format("glowImage[{}]", number),
                                       Rect::at({0.5f, 0.5f}, {0, 0}, {168, 113}), kGold, false);
     glow.raycast_target = false;

@@ -54,14 +54,14 @@ void build_main_screen(MenuScene& scene, MenuManager& menu, const GameSettings& 
   Engine& e = scene.engine;
   Object& screen = scene.Mainmmeuscreen;
   title(e, screen, "Mini Golf", -170);
-  ui::button(e, screen, "PlayBtn", "PLAY", Rect::at({0.5f, 0.5f}, {0, 10}, {380, 116}), {"MenuManager.PlayBtnClick()"},
+  ui::button(e, screen, "PlayBtn", "PLAY", Rect::at({0.5f, 0.5f}, {0, 70}, {380, 116}), {"MenuManager.PlayBtnClick()"},
              kPlay);
-  ui::button(e, screen, "SettingsBtn", "Settings", Rect::at({0.5f, 0.5f}, {-150, -120}, {280, 76}),
+  ui::button(e, screen, "SettingsBtn", "Settings", Rect::at({0.5f, 0.5f}, {-150, -60}, {280, 88}),
              {"MenuManager.settingBtnClick()"}, kQuiet);
-  ui::button(e, screen, "ExitBtn", "Exit", Rect::at({0.5f, 0.5f}, {150, -120}, {280, 76}),
+  ui::button(e, screen, "ExitBtn", "Exit", Rect::at({0.5f, 0.5f}, {150, -60}, {280, 88}),
              {"MenuManager.exitBtnClick()"}, kRed);
   // Two rows of two: a phone held upright is only about 650 units wide.
-  const float upper = 150, lower = 70;
+  const float upper = 156, lower = 56;
   ui::button(e, screen, "MoreGamesBtn", "More games", Rect::at({0.5f, 0}, {-115, upper}, {210, 64}),
              {"MenuManager.moregames()"}, kQuiet);
   ui::button(e, screen, "RateUsBtn", "Rate us", Rect::at({0.5f, 0}, {115, upper}, {210, 64}), {"MenuManager.rateus()"},
@@ -105,8 +105,8 @@ void build_settings(MenuScene& scene, MenuManager& menu) {
   Engine& e = scene.engine;
   Object& screen = scene.settingscreen;
   title(e, screen, "Settings");
-  ui::text(e, screen, "volumeLabel", "Music volume", Rect::at({0.5f, 0.5f}, {0, 150}, {500, 50}), 32);
-  Object& track = ui::group(e, screen, "sliderSound", Rect::at({0.5f, 0.5f}, {0, 95}, {520, 48}));
+  ui::text(e, screen, "volumeLabel", "Music volume", Rect::at({0.5f, 0.5f}, {0, 160}, {500, 50}), 32);
+  Object& track = ui::group(e, screen, "sliderSound", Rect::at({0.5f, 0.5f}, {0, 90}, {520, ui::kMinTouchUnits}));
   auto& slider = track.add_component<platform::Slider>();
   slider.set_value_without_notify(1);
   slider.on_value_changed.add_binding("MenuManager.soundslider()");

@@ -207,10 +207,15 @@ std::vector<platform::Ref<Object>> choice_buttons(Engine& e, Object& panel, cons
   const float left = -(static_cast<float>(count) * width + static_cast<float>(count - 1) * gap) / 2 + width / 2;
   for (int i = 0; i < count; ++i) {
     const Vec2 at{left + static_cast<float>(i) * (width + gap), 0};
-    frames.push_back(&ui::image(e, panel, fmt::format("Outline[{}]", i), Rect::at({0.5f, 0.5f}, at, {width + 14, 174}),
-                                kGold, false).object());
-    ui::button(e, panel, fmt::format("{}[{}]", binding, i), names[i], Rect::at({0.5f, 0.5f}, at, {width, 160}),
-               {fmt::format("{}({})", binding, i), fmt::format("{}({})", report, i)}, colors ? colors[i] : kBlue);
+    // Upright, a column of wide buttons.
+    const Vec2 upright{0, (static_cast<float>(count - 1) * 0.5f - static_cast<float>(i)) * 170};
+    Object& frame = ui::image(e, panel, fmt::format("Outline[{}]", i), Rect::at({0.5f, 0.5f}, at, {width + 14, 174}),
+                              kGold, false).object();
+    ui::portrait(frame, Rect::at({0.5f, 0.5f}, upright, {434, 154}));
+    frames.push_back(&frame);
+    auto& choice = ui::button(e, panel, fmt::format("{}[{}]", binding, i), names[i], Rect::at({0.5f, 0.5f}, at, {width, 160}),
+                              {fmt::format("{}({})", binding, i), fmt::format("{}({})", report, i)}, colors ? colors[i] : kBlue);
+    ui::portrait(choice.object(), Rect::at({0.5f, 0.5f}, upright, {420, 140}));
   }
   return frames;
 }

@@ -111,8 +111,10 @@ void build_daily_reward_screen(MenuScene& scene, Mainmenu& holder) {
   ui::button(e, box, "collect", "OK", Rect::at({0.5f, 0}, {0, 60}, {220, 70}), {"DailyRewardNew.CloseReward"}, kGreen);
 
   // The opener, on the main screen's right side.
-  ui::button(e, scene.Mainmmeuscreen, "daily reward opener", "Daily Reward", Rect::at({1, 0.5f}, {-110, 120}, {180, 72}),
-             {"Mainmenu.OpenDailyreward"}, {0.85f, 0.5f, 0.12f, 1});
+  auto& opener = ui::button(e, scene.Mainmmeuscreen, "daily reward opener", "Daily Reward",
+                            Rect::at({1, 0.5f}, {-110, 120}, {180, 72}), {"Mainmenu.OpenDailyreward"},
+                            {0.85f, 0.5f, 0.12f, 1});
+  ui::portrait(opener.object(), Rect::at({0.5f, 1}, {-230, -300}, {210, 88}));
 }
 
 }  // namespace game
