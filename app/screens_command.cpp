@@ -311,6 +311,7 @@ int run_screens(const Options& options, int width, int height, float dpi) {
           w.stop("ball shop");
           (void)w.step(sc::tap_when_shown(s, "BallSelection.SelectedBall(1)", 10));
           w.stop("ball shop, a ball for sale");
+          w.look_at("buypanel", "ball shop, the coins offer");
           (void)w.step(sc::tap_when_shown(s, "BallSelection.SelectedBall(0)", 10));
           (void)w.step(sc::tap_when_shown(s, "BallSelection.SelectCar()", 10));
           if (w.step(s.wait_until([&] { return s.can_tap("ModeSelection.ModeSeleect(0)"); }, 15, "the modes"))) {
