@@ -32,6 +32,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ constexpr float kSlack = 1;
 struct Item {
   std::string path;  // names from the canvas down
   PixelRect rect;    // screen pixels, origin top-left, y down
+  std::optional<PixelRect> ink;  // a text's letters as laid out; none when turned or run on from a point
   const platform::UiElement* element = nullptr;
   const platform::Text* text = nullptr;  // a text; else a control
   float pixels_per_unit = 1;
@@ -121,10 +123,11 @@ class Checker {
       const bool is_text = text && text->enabled() && !text->text.empty() && text->color.a > 0.05f;
       const bool is_control = control && control->usable();
       if (!is_text && !is_control) continue;
-      if (covered(elements, i, r, is_control && !is_text)) continue;
+      // What lies under a popup's dimming is not what the player is asked about.
+      if (covered(elements, i, r, true)) continue;
       const float ppu = std::sqrt(std::abs(glm::determinant(glm::mat2(el.frame.to_screen))));
-      if (is_control) items.push_back({path_of(*el.object), r, &el, nullptr, ppu});
-      if (is_text) items.push_back({path_of(*el.object), r, &el, text, ppu});
+      if (is_control) items.push_back({path_of(*el.object), r, std::nullopt, &el, nullptr, ppu});
+      if (is_text) items.push_back({path_of(*el.object), r, std::nullopt, &el, text, ppu});
     }
 
     int faults = 0;
@@ -150,12 +153,19 @@ class Checker {
         if (inset(it.rect, kSlack).overlaps(b)) fault(fmt::format("control lies under a banner {}: {}", show(b), it.path));
       if (!grow(safe, kSlack).contains(it.rect)) fault(fmt::format("control {} is outside the safe area {}: {}", show(it.rect), show(safe), it.path));
     }
+    for (Item& it : items)
+      if (it.text) it.ink = ink(it);
     for (std::size_t a = 0; a < items.size(); ++a)
       for (std::size_t b = a + 1; b < items.size(); ++b) {
         const Item &x = items[a], &y = items[b];
-        if (x.text || y.text) continue;
         if (is_ancestor(*x.element->object, *y.element->object) || is_ancestor(*y.element->object, *x.element->object)) continue;
-        if (inset(x.rect, kSlack).overlaps(inset(y.rect, kSlack))) fault(fmt::format("controls overlap: {} and {}", x.path, y.path));
+        // A text over a control, or over another text, by its letters rather than its box.
+        if ((x.text && !x.ink) || (y.text && !y.ink)) continue;
+        const PixelRect rx = x.text ? *x.ink : x.rect, ry = y.text ? *y.ink : y.rect;
+        if (!inset(rx, kSlack).overlaps(inset(ry, kSlack))) continue;
+        if (!x.text && !y.text) fault(fmt::format("controls overlap: {} and {}", x.path, y.path));
+        else if (x.text && y.text) fault(fmt::format("texts overlap: {} and {}", x.path, y.path));
+        else fault(fmt::format("text over a control: {} and {}", x.path, y.path));
       }
     return faults;
   }
@@ -169,7 +179,9 @@ class Checker {
 
   // Whether a nearly opaque image drawn later lies over all of it; for a control, also one that
   // takes the presses (a dimming panel under a popup).
-  bool covered(const std::vector<platform::UiElement>& elements, std::size_t i, const PixelRect& r, bool control) const {
+  bool covered(const std::vector<platform::UiElement>& elements, std::size_t i, PixelRect r, bool control) const {
+    // Only what is on the screen can be hidden.
+    r = {glm::max(r.min, Vec2(0)), glm::min(r.max, size_)};
     for (std::size_t j = i + 1; j < elements.size(); ++j) {
       const auto* img = elements[j].object->get_component<platform::Image>();
       if (!img || !img->enabled() || !elements[j].frame.canvas) continue;
@@ -179,6 +191,27 @@ class Checker {
       if (grow(pixel_rect(elements[j].frame, size_.y), kSlack).contains(r)) return true;
     }
     return false;
+  }
+
+  // Where the letters stand, for a text laid out square to the screen.
+  std::optional<PixelRect> ink(const Item& it) const {
+    const platform::UiFrame& f = it.element->frame;
+    const glm::mat3& m = f.to_screen;
+    if (std::abs(m[0][1]) > 1e-3f || std::abs(m[1][0]) > 1e-3f) return std::nullopt;
+    platform::desktop::TextStyle style = platform::desktop::TextStyle::of(*it.text);
+    const Vec2 box = f.size() * it.pixels_per_unit;
+    if (style.horizontal_overflow != platform::TextOverflow::wrap && std::min(box.x, box.y) < 2 * it.pixels_per_unit)
+      return std::nullopt;
+    const auto layout = platform::desktop::layout_text(fonts_, style, it.text->text, it.rect.min, box, it.pixels_per_unit);
+    if (!layout.font || layout.lines.empty()) return std::nullopt;
+    PixelRect r{Vec2(1e9f), Vec2(-1e9f)};
+    for (const auto& line : layout.lines) {
+      if (line.width <= 0) continue;
+      r.min = glm::min(r.min, line.position);
+      r.max = glm::max(r.max, line.position + Vec2(line.width, layout.pixels));
+    }
+    if (r.max.x < r.min.x) return std::nullopt;
+    return r;
   }
 
   // Empty when the text fits its box, else how it does not.
@@ -219,6 +252,10 @@ struct Walk {
   // opens), waits out a full-screen ad, then lists it.
   void stop(const std::string& name, double settle = 1.5) {
     (void)s.wait(settle);
+    // The banners asked for have come (the layout keeps their room either way, the window draws
+    // only those that came).
+    (void)s.wait_until([&] { return platform::shown_banners(s.engine(), false).size() == platform::shown_banners(s.engine()).size(); },
+                       5, "the banners to load");
     (void)s.wait_until([&] { return !ad_up(); }, 30, "the full-screen ad to close");
     ++stops;
     faults += check.inspect(s.engine(), name);

@@ -296,7 +296,7 @@ void build_screen(Engine& e, const GameplayContent& content, LevelManager& lm) {
   ui.input = &input;
   ui::text(e, input, "hint", "Pull back from the ball to shoot", Rect::at({0.5f, 0}, {0, 100}, {700, 40}), 24);
 
-  platform::Image& hint = ui::image(e, canvas, "tutorialPanel", Rect::at({0.5f, 0.3f}, {0, 0}, {640, 110}),
+  platform::Image& hint = ui::image(e, canvas, "tutorialPanel", Rect::at({0.5f, 0.42f}, {0, 0}, {640, 110}),
                                     {0, 0, 0, 0.45f}, false);
   hint.raycast_target = false;
   auto& hook = hint.object().add_component<NewTutorial>();

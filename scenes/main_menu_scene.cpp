@@ -53,15 +53,16 @@ platform::Text& title(Engine& e, Object& parent, std::string words, float y = -9
 void build_main_screen(MenuScene& scene, MenuManager& menu, const GameSettings& settings) {
   Engine& e = scene.engine;
   Object& screen = scene.Mainmmeuscreen;
-  title(e, screen, "Mini Golf", -170);
-  ui::button(e, screen, "PlayBtn", "PLAY", Rect::at({0.5f, 0.5f}, {0, 70}, {380, 116}), {"MenuManager.PlayBtnClick()"},
+  // Upright, over the row of offers and clear of the profile badge.
+  ui::portrait(title(e, screen, "Mini Golf", -150).object(), Rect::at({0.5f, 1}, {0, -200}, {700, 110}));
+  ui::button(e, screen, "PlayBtn", "PLAY", Rect::at({0.5f, 0.5f}, {0, 50}, {380, 116}), {"MenuManager.PlayBtnClick()"},
              kPlay);
-  ui::button(e, screen, "SettingsBtn", "Settings", Rect::at({0.5f, 0.5f}, {-150, -60}, {280, 88}),
+  ui::button(e, screen, "SettingsBtn", "Settings", Rect::at({0.5f, 0.5f}, {-150, -70}, {280, 88}),
              {"MenuManager.settingBtnClick()"}, kQuiet);
-  ui::button(e, screen, "ExitBtn", "Exit", Rect::at({0.5f, 0.5f}, {150, -60}, {280, 88}),
+  ui::button(e, screen, "ExitBtn", "Exit", Rect::at({0.5f, 0.5f}, {150, -70}, {280, 88}),
              {"MenuManager.exitBtnClick()"}, kRed);
   // Two rows of two: a phone held upright is only about 650 units wide.
-  const float upper = 156, lower = 56;
+  const float upper = 152, lower = 52;
   ui::button(e, screen, "MoreGamesBtn", "More games", Rect::at({0.5f, 0}, {-115, upper}, {210, 64}),
              {"MenuManager.moregames()"}, kQuiet);
   ui::button(e, screen, "RateUsBtn", "Rate us", Rect::at({0.5f, 0}, {115, upper}, {210, 64}), {"MenuManager.rateus()"},

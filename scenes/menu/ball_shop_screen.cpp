@@ -48,7 +48,7 @@ constexpr int kGridColumns = 7;
 constexpr Vec2 kShopBox{720, 712};
 constexpr Vec2 kCellSize{96, 130};
 constexpr float kCellPitch = 103;
-constexpr float kRowPitch = 136;
+constexpr float kRowPitch = 132;
 constexpr int kPreviewPixels = 192;
 // The stands sit far under the menu and far apart, and each camera sees only a few units, so a
 // preview shows its own ball alone.
@@ -137,26 +137,26 @@ void build_grid(Engine& e, Object& root, BallSelection& shop) {
 }
 
 void build_chosen(Engine& e, Object& root, BallSelection& shop) {
-  Object& chosen = ui::image(e, root, "chosen", top_left({0, -368}, {kShopBox.x, 218}), {0.07f, 0.1f, 0.14f, 0.9f}).object();
+  Object& chosen = ui::image(e, root, "chosen", top_left({0, -358}, {kShopBox.x, 226}), {0.07f, 0.1f, 0.14f, 0.9f}).object();
   auto& preview = raw_image(e, chosen, "selectedBallRenderTextureImage", Rect::at({0, 0.5f}, {95, 0}, {180, 180}), nullptr);
   shop.selectedBallRenderTextureImage = &preview;
 
-  Object& stats = ui::group(e, chosen, "stats", Rect::at({0, 1}, {365, -109}, {340, 218}));
+  Object& stats = ui::group(e, chosen, "stats", Rect::at({0, 1}, {365, -113}, {340, 226}));
   shop.power = &stat_slider(e, stats, "power", "Power", -45);
   shop.gunpower = &stat_slider(e, stats, "gunpower", "Spin", -109);
   shop.Accuracy = &stat_slider(e, stats, "Accuracy", "Accuracy", -173);
 
   // The price over the buttons that pay it.
-  Object& plate = ui::image(e, chosen, "PriceBg", Rect::at({1, 1}, {-95, -28}, {170, 44}), {0, 0, 0, 0.55f}).object();
+  Object& plate = ui::image(e, chosen, "PriceBg", Rect::at({1, 1}, {-95, -24}, {170, 40}), {0, 0, 0, 0.55f}).object();
   plate.get_component<platform::Image>()->raycast_target = false;
   platform::Text& price = ui::text(e, plate, "PriceText", "0", Rect::fill(), 28);
   price.color = kGold;
   shop.PriceBg = &plate;
   shop.PriceText = &price;
 
-  shop.equipButton = &ui::button(e, chosen, "equipButton", "Equip", Rect::at({1, 0}, {-95, 134}, {170, 88}),
+  shop.equipButton = &ui::button(e, chosen, "equipButton", "Equip", Rect::at({1, 0}, {-95, 135}, {170, 88}),
                                  {"BallSelection.SelectCar()"}, kGreen);
-  shop.buyButton = &ui::button(e, chosen, "buyButton", "Buy", Rect::at({1, 0}, {-95, 134}, {170, 88}),
+  shop.buyButton = &ui::button(e, chosen, "buyButton", "Buy", Rect::at({1, 0}, {-95, 135}, {170, 88}),
                                {"BallSelection.BuyCar()"}, kBlue);
   shop.getnowButton = &ui::button(e, chosen, "getnowButton", "Get now", Rect::at({1, 0}, {-95, 46}, {170, 88}),
                                   {"RewardManagerMediation.ShowRewardedAd(3)"}, {0.55f, 0.3f, 0.7f, 1});
@@ -175,7 +175,7 @@ void build_pedestal(Engine& e, Object& root, BallSelection& shop) {
   preview_camera(e, pedestal, "pedestalCamera", texture, 1.6f);
 
   // A strip along the bottom: the equipped ball between its arrows, its price and the upgrade.
-  Object& view = ui::image(e, root, "pedestalView", top_left({0, -592}, {kShopBox.x, 120}), {0.07f, 0.1f, 0.14f, 0.9f}).object();
+  Object& view = ui::image(e, root, "pedestalView", top_left({0, -588}, {kShopBox.x, 120}), {0.07f, 0.1f, 0.14f, 0.9f}).object();
   platform::Text& title = ui::text(e, view, "pedestalTitle", "Your ball", Rect::at({0, 0.5f}, {55, 0}, {106, 36}), 22);
   title.bold = true;
   ui::button(e, view, "prev", "<", Rect::at({0, 0.5f}, {158, 0}, {88, 88}), {"BallSelection.onClickPrev()"}, kGrey);
@@ -220,14 +220,14 @@ std::vector<platform::Ref<Object>> choice_buttons(Engine& e, Object& panel, cons
   for (int i = 0; i < count; ++i) {
     const Vec2 at{left + static_cast<float>(i) * (width + gap), 0};
     // Upright, a column of wide buttons.
-    const Vec2 upright{0, (static_cast<float>(count - 1) * 0.5f - static_cast<float>(i)) * 170};
+    const Vec2 upright{0, (static_cast<float>(count - 1) * 0.5f - static_cast<float>(i)) * 150};
     Object& frame = ui::image(e, panel, fmt::format("Outline[{}]", i), Rect::at({0.5f, 0.5f}, at, {width + 14, 174}),
                               kGold, false).object();
-    ui::portrait(frame, Rect::at({0.5f, 0.5f}, upright, {434, 154}));
+    ui::portrait(frame, Rect::at({0.5f, 0.5f}, upright, {434, 144}));
     frames.push_back(&frame);
     auto& choice = ui::button(e, panel, fmt::format("{}[{}]", binding, i), names[i], Rect::at({0.5f, 0.5f}, at, {width, 160}),
                               {fmt::format("{}({})", binding, i), fmt::format("{}({})", report, i)}, colors ? colors[i] : kBlue);
-    ui::portrait(choice.object(), Rect::at({0.5f, 0.5f}, upright, {420, 140}));
+    ui::portrait(choice.object(), Rect::at({0.5f, 0.5f}, upright, {420, 130}));
   }
   return frames;
 }

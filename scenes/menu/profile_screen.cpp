@@ -171,7 +171,7 @@ void build_profile_screen(MenuScene& scene, Mainmenu& holder) {
   avatar.tickcharct = &tick(e, box, "tickcharct");
 
   upright(label(e, box, "flag label", "Choose your flag", Rect::at({0.5f, 0.5f}, {kRight - 160, -60}, {480, 36})).object(),
-          {-80, -195}, {480, 36});
+          {-80, -185}, {480, 36});
   const auto flags = flag_sprites();
   for (std::size_t i = 0; i < flags.size(); ++i) {
     const float x = kRight + (static_cast<float>(i % 5) - 2) * 130;
