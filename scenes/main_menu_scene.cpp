@@ -17,8 +17,10 @@
 #include "scenes/ui_helpers.h"
 #include "scenes/ui_palette.h"
 #include "scripts/menus/MenuManager.h"
+#include "scripts/menus/ModeSelection.h"
 #include "scripts/menus/ShareApp.h"
 #include "scripts/progress/Mainmenu.h"
+#include "scripts/screens/LoadingProgress.h"
 
 #include <string>
 
@@ -141,7 +143,22 @@ void build_exit(MenuScene& scene) {
 }
 
 void build_loading(MenuScene& scene) {
-  ui::text(scene.engine, scene.loadingscreen, "caption", "Loading...", Rect::at({0.5f, 0.5f}, {0, 0}, {600, 90}), 52);
+  ui::loading_progress(scene.engine, scene.loadingscreen,
+                       static_cast<float>(ModeSelection::kDelayModeSeconds + ModeSelection::kHandOverSeconds));
+}
+
+// Between the main screen going and the ball shop coming after Play: the backdrop alone would
+// look like a hang.
+void build_wait_after_play(MenuScene& scene, Object& cover) {
+  // The watch stays on the cover, which stays up; the caption and bar show only in the gap.
+  Object& content = ui::group(scene.engine, cover, "loadingAfterPlay", Rect::fill(), false);
+  auto& progress = cover.add_component<LoadingProgress>();
+  progress.seconds = static_cast<float>(MenuManager::kBallScreenDelay);
+  progress.content = &content;
+  progress.bar = &ui::loading_bar(scene.engine, content);
+  for (Object* screen : {&scene.Mainmmeuscreen, &scene.settingscreen, &scene.exitscreen, &scene.BallSelectionScreen,
+                         &scene.loadingscreen})
+    progress.screens.emplace_back(screen);
 }
 
 }  // namespace
@@ -150,6 +167,7 @@ void build_main_menu_scene(Engine& e) {
   build_persistent_objects(e);
   Object& canvas = ui::canvas(e, "MenuCanvas");
   ui::image(e, canvas, "backdrop", Rect::fill(), kBackdrop).raycast_target = false;
+  Object& wait_after_play = ui::group(e, canvas, "waitAfterPlay", Rect::fill());
   MenuScene scene{e,
                   canvas,
                   ui::safe_area(ui::group(e, canvas, "Mainmmeuscreen", Rect::fill())),
@@ -178,6 +196,7 @@ void build_main_menu_scene(Engine& e) {
   build_settings(scene, menu);
   build_exit(scene);
   build_loading(scene);
+  build_wait_after_play(scene, wait_after_play);
   Mainmenu& profile = build_progress_screens(scene);
   // The badge shows no flag of its own: the card's is the one on the screen.
   profile.flagimage = menu.flagimage;

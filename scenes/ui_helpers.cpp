@@ -7,6 +7,7 @@
 #include "platform/render/screen.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/safe_area.h"
+#include "scripts/screens/LoadingProgress.h"
 
 #include <algorithm>
 
@@ -107,6 +108,19 @@ platform::Image& fill_bar(platform::Engine& engine, platform::Object& parent, st
   bar.fill_origin = platform::FillOrigin::left;
   bar.set_fill_amount(0);
   return bar;
+}
+
+platform::Image& loading_bar(platform::Engine& engine, platform::Object& parent, platform::Vec2 at) {
+  text(engine, parent, "loading caption", "Loading...", Rect::at({0.5f, 0.5f}, at + platform::Vec2(0, 30), {600, 70}), 44);
+  return fill_bar(engine, parent, "loading progress", Rect::at({0.5f, 0.5f}, at - platform::Vec2(0, 30), {480, 20}),
+                  {0.16f, 0.55f, 0.32f, 1});
+}
+
+LoadingProgress& loading_progress(platform::Engine& engine, platform::Object& parent, float seconds, platform::Vec2 at) {
+  auto& progress = parent.add_component<LoadingProgress>();
+  progress.seconds = seconds;
+  progress.bar = &loading_bar(engine, parent, at);
+  return progress;
 }
 
 }  // namespace game::ui

@@ -14,6 +14,10 @@ class Button;
 class Image;
 }  // namespace platform
 
+namespace game {
+class LoadingProgress;
+}
+
 namespace game::ui {
 
 // Where an element sits in its parent (see platform::RectTransform).
@@ -66,5 +70,12 @@ platform::Button& button(platform::Engine& engine, platform::Object& parent, std
 // A bar on a dark track that fills from the left; the returned image is the fill, at 0.
 platform::Image& fill_bar(platform::Engine& engine, platform::Object& parent, std::string name, const Rect& rect,
                           platform::Color color);
+
+// "Loading..." centred at `at` in `parent` over an empty bar; the bar.
+platform::Image& loading_bar(platform::Engine& engine, platform::Object& parent, platform::Vec2 at = {0, 0});
+// The same, with a LoadingProgress on `parent` that fills the bar over `seconds` (0: a wait of no
+// known length).
+LoadingProgress& loading_progress(platform::Engine& engine, platform::Object& parent, float seconds,
+                                  platform::Vec2 at = {0, 0});
 
 }  // namespace game::ui
