@@ -46,6 +46,8 @@ namespace sc = scenes::scenario;
 
 constexpr float kMinControlDp = 48;
 constexpr float kMinTextSp = 12;
+// Text over the 3D view reads against whatever the view shows there, from black to white.
+constexpr float kMinContrast = 4.5f;
 // A panel at least this opaque hides what lies wholly under it.
 constexpr float kOpaque = 0.85f;
 // Rounding of the layout: a pixel either way is not a fault.
@@ -58,6 +60,7 @@ struct Item {
   const platform::UiElement* element = nullptr;
   const platform::Text* text = nullptr;  // a text; else a control
   float pixels_per_unit = 1;
+  std::size_t index = 0;  // in the draw order
 };
 
 std::string path_of(const platform::Object& o) {
@@ -126,8 +129,8 @@ class Checker {
       // What lies under a popup's dimming is not what the player is asked about.
       if (covered(elements, i, r, true)) continue;
       const float ppu = std::sqrt(std::abs(glm::determinant(glm::mat2(el.frame.to_screen))));
-      if (is_control) items.push_back({path_of(*el.object), r, std::nullopt, &el, nullptr, ppu});
-      if (is_text) items.push_back({path_of(*el.object), r, std::nullopt, &el, text, ppu});
+      if (is_control) items.push_back({path_of(*el.object), r, std::nullopt, &el, nullptr, ppu, i});
+      if (is_text) items.push_back({path_of(*el.object), r, std::nullopt, &el, text, ppu, i});
     }
 
     int faults = 0;
@@ -153,8 +156,15 @@ class Checker {
         if (inset(it.rect, kSlack).overlaps(b)) fault(fmt::format("control lies under a banner {}: {}", show(b), it.path));
       if (!grow(safe, kSlack).contains(it.rect)) fault(fmt::format("control {} is outside the safe area {}: {}", show(it.rect), show(safe), it.path));
     }
-    for (Item& it : items)
-      if (it.text) it.ink = ink(it);
+    for (Item& it : items) {
+      if (!it.text) continue;
+      it.ink = ink(it);
+      if (it.ink && !grow(PixelRect{{0, 0}, size_}, kSlack).contains(*it.ink))
+        fault(fmt::format("text \"{}\" {} runs off the screen: {}", one_line(it.text->text), show(*it.ink), it.path));
+      if (const auto c = contrast_over_view(elements, it); c && *c < kMinContrast)
+        fault(fmt::format("text \"{}\" over the 3D view has a contrast of {:.2f}:1 at worst, under {}:1: {}",
+                          one_line(it.text->text), *c, kMinContrast, it.path));
+    }
     for (std::size_t a = 0; a < items.size(); ++a)
       for (std::size_t b = a + 1; b < items.size(); ++b) {
         const Item &x = items[a], &y = items[b];
@@ -191,6 +201,37 @@ class Checker {
       if (grow(pixel_rect(elements[j].frame, size_.y), kSlack).contains(r)) return true;
     }
     return false;
+  }
+
+  static float luminance(const platform::Color& c) {
+    auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+  }
+  static platform::Color over(const platform::Color& top, const platform::Color& under) {
+    return {glm::mix(glm::vec3(under), glm::vec3(top), top.a), 1};
+  }
+
+  // For a text with no opaque image under it: its contrast against what lies under it (the
+  // images under its letters over the view), the worse of a black and a white view; none for a
+  // text on an opaque image.
+  std::optional<float> contrast_over_view(const std::vector<platform::UiElement>& elements, const Item& it) const {
+    const PixelRect letters = it.ink.value_or(it.rect);
+    platform::Color on_black{0, 0, 0, 1}, on_white{1, 1, 1, 1};
+    for (std::size_t j = 0; j < it.index; ++j) {
+      const auto* img = elements[j].object->get_component<platform::Image>();
+      if (!img || !img->enabled() || !elements[j].frame.canvas || elements[j].frame.canvas->mode == platform::CanvasMode::world)
+        continue;
+      if (!grow(pixel_rect(elements[j].frame, size_.y), kSlack).contains(letters)) continue;
+      if (img->color.a >= 0.999f) return std::nullopt;
+      on_black = over(img->color, on_black);
+      on_white = over(img->color, on_white);
+    }
+    float worst = 1e9f;
+    for (const platform::Color& bg : {on_black, on_white}) {
+      const float a = luminance(over(it.text->color, bg)), b = luminance(bg);
+      worst = std::min(worst, (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f));
+    }
+    return worst;
   }
 
   // Where the letters stand, for a text laid out square to the screen.

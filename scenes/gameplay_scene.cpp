@@ -108,12 +108,13 @@ void build_step_tutorial(Engine& e, Object& canvas) {
     tut.transform().set_sibling_index(hint->sibling_index() + 1);
   auto& steps = tut.add_component<tutorial>();
   // The first step stays up for the whole sequence, so the later ones sit under it.
+  // Each step on its own plate over the view; the plate is what the tutorial shows and hides.
   auto step = [&](std::string name, std::string words, float height = 0.76f) -> Object& {
-    platform::Text& t =
-        ui::text(e, tut, std::move(name), std::move(words), Rect::at({0.5f, height}, {0, 0}, {900, 70}), 40);
-    t.color = kGold;
-    t.object().set_active(false);
-    return t.object();
+    Object& plate = ui::text_plate(e, tut, std::move(name), Rect::at({0.5f, height}, {0, 0}, {760, 64})).object();
+    ui::portrait(plate, Rect::at({0.5f, height}, {0, 0}, {680, 64}));
+    ui::text(e, plate, "label", std::move(words), Rect::fill(), 34).color = kGold;
+    plate.set_active(false);
+    return plate;
   };
   steps.step1 = &step("step1", "Press on the ball", 0.86f);
   steps.step2 = &step("step2", "Pull back to set the power");
@@ -141,6 +142,8 @@ void build_hud(Engine& e, Object& canvas, UIManager& ui, LevelManager& lm) {
   ui.gameMenu = &hud;
   // The HUD first shows when a level starts: that is the start of play.
   hud.add_component<GameMenu>();
+  // One plate under the top row, from the left edge to the pause button.
+  ui::text_plate(e, hud, "topPlate", Rect{{0, 1}, {1, 1}, {-60, -40}, {-140, 58}, {0.5f, 0.5f}});
   ui.levelText = &ui::text(e, hud, "levelText", "", Rect::at({0, 1}, {170, -40}, {300, 50}), 32,
                            platform::TextAnchor::middle_left);
   ui::text(e, hud, "shots label", "Shots", Rect::at({0.5f, 1}, {-40, -40}, {140, 50}), 28);
@@ -149,7 +152,7 @@ void build_hud(Engine& e, Object& canvas, UIManager& ui, LevelManager& lm) {
   Object& controls = ui::group(e, hud, "gameui", Rect::fill());
   lm.gameui = &controls;
   ui.powerBar = &ui::fill_bar(e, controls, "powerBar", Rect::at({0.5f, 0}, {0, 50}, {420, 28}), {0.95f, 0.35f, 0.2f, 1});
-  ui::button(e, controls, "pausebutton", "II", Rect::at({1, 1}, {-70, -50}, {90, 72}), {"UIManager.pasuebtn"}, kGrey);
+  ui::icon_button(e, controls, "pausebutton", ui::Icon::pause, Rect::at({1, 1}, {-70, -50}, {90, 72}), {"UIManager.pasuebtn"});
 }
 
 void build_result_panels(Engine& e, Object& canvas, UIManager& ui, LevelManager& lm) {
@@ -294,10 +297,11 @@ void build_screen(Engine& e, const GameplayContent& content, LevelManager& lm) {
 
   Object& input = ui::safe_area(ui::group(e, canvas, "input", Rect::fill()));
   ui.input = &input;
+  ui::text_plate(e, input, "hint plate", Rect::at({0.5f, 0}, {0, 100}, {440, 44}));
   ui::text(e, input, "hint", "Pull back from the ball to shoot", Rect::at({0.5f, 0}, {0, 100}, {700, 40}), 24);
 
-  platform::Image& hint = ui::image(e, canvas, "tutorialPanel", Rect::at({0.5f, 0.42f}, {0, 0}, {640, 110}),
-                                    {0, 0, 0, 0.45f}, false);
+  platform::Image& hint = ui::image(e, canvas, "tutorialPanel", Rect::at({0.5f, 0.62f}, {0, 0}, {640, 110}),
+                                    {0.04f, 0.07f, 0.1f, 0.72f}, false);
   hint.raycast_target = false;
   auto& hook = hint.object().add_component<NewTutorial>();
   hook.tutorial1 = &ui::text(e, hint.object(), "tutorial1", "Press on the ball and drag back", Rect::fill(), 32).object();

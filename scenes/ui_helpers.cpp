@@ -98,6 +98,41 @@ platform::Button& button(platform::Engine& engine, platform::Object& parent, std
   return b;
 }
 
+platform::Button& icon_button(platform::Engine& engine, platform::Object& parent, std::string name, Icon icon,
+                              const Rect& rect, std::initializer_list<std::string_view> bindings, platform::Color color) {
+  Rect r = rect;
+  for (int axis = 0; axis < 2; ++axis)
+    if (r.anchor_min[axis] == r.anchor_max[axis]) r.size[axis] = std::max(r.size[axis], kMinTouchUnits);
+  platform::Image& face = image(engine, parent, std::move(name), r, color, true);
+  auto& b = face.object().add_component<platform::Button>();
+  for (std::string_view binding : bindings) b.on_click.add_binding(binding);
+  // Strokes sized by the button's shorter side, white on its face.
+  const float s = std::min(r.size.x, r.size.y);
+  auto stroke = [&](const char* part, platform::Vec2 at, platform::Vec2 size, float degrees) {
+    platform::Image& line = image(engine, face.object(), part, Rect::at({0.5f, 0.5f}, at, size), {1, 1, 1, 1});
+    line.raycast_target = false;
+    if (degrees != 0) line.object().get_component<platform::RectTransform>()->set_rotation_z(degrees);
+  };
+  switch (icon) {
+    case Icon::pause:
+      stroke("bar left", {-s * 0.13f, 0}, {s * 0.14f, s * 0.46f}, 0);
+      stroke("bar right", {s * 0.13f, 0}, {s * 0.14f, s * 0.46f}, 0);
+      break;
+    case Icon::close:
+      stroke("stroke up", {0, 0}, {s * 0.56f, s * 0.12f}, 45);
+      stroke("stroke down", {0, 0}, {s * 0.56f, s * 0.12f}, -45);
+      break;
+  }
+  return b;
+}
+
+platform::Image& text_plate(platform::Engine& engine, platform::Object& parent, std::string name, const Rect& rect) {
+  // Dark enough that white text over a white sky behind it still reads at 4.5:1.
+  platform::Image& plate = image(engine, parent, std::move(name), rect, {0.04f, 0.07f, 0.1f, 0.72f}, true);
+  plate.raycast_target = false;
+  return plate;
+}
+
 platform::Image& fill_bar(platform::Engine& engine, platform::Object& parent, std::string name, const Rect& rect,
                           platform::Color color) {
   platform::Image& track = image(engine, parent, name + " track", rect, {0, 0, 0, 0.5f}, true);

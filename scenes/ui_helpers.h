@@ -67,6 +67,13 @@ platform::Text& text(platform::Engine& engine, platform::Object& parent, std::st
 platform::Button& button(platform::Engine& engine, platform::Object& parent, std::string name, std::string label,
                          const Rect& rect, std::initializer_list<std::string_view> bindings,
                          platform::Color color = {0.16f, 0.55f, 0.32f, 1});
+// A button showing a drawn icon instead of a label.
+enum class Icon { pause, close };
+platform::Button& icon_button(platform::Engine& engine, platform::Object& parent, std::string name, Icon icon,
+                              const Rect& rect, std::initializer_list<std::string_view> bindings,
+                              platform::Color color = {0.32f, 0.34f, 0.38f, 1});
+// A dark plate behind HUD text over the 3D view, so light text reads on a pale sky.
+platform::Image& text_plate(platform::Engine& engine, platform::Object& parent, std::string name, const Rect& rect);
 // A bar on a dark track that fills from the left; the returned image is the fill, at 0.
 platform::Image& fill_bar(platform::Engine& engine, platform::Object& parent, std::string name, const Rect& rect,
                           platform::Color color);

@@ -196,7 +196,7 @@ SpinWheelParts build_spin_wheel(Engine& e, Object& panel, std::vector<SpinItem> 
   timer.timeText = &time;
   timer.audioSource = &sound(e, panel, "audioSource", platform::clips::click_back);
 
-  ui::button(e, panel, "close", "X", Rect::at({1, 1}, {-60, -56}, {80, 72}), {"spintimer.CloseSpinner()"}, kGrey);
+  ui::icon_button(e, panel, "close", ui::Icon::close, Rect::at({1, 1}, {-60, -56}, {80, 72}), {"spintimer.CloseSpinner()"}, kGrey);
 
   build_result(e, panel, timer).set_active(false);
   return {wheel, timer};

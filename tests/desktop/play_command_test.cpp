@@ -190,9 +190,10 @@ TEST_F(Play, ShowsALevelWhileTheBallIsAimed) {
   EXPECT_NE(r.output.find("passed"), std::string::npos) << r.output;
   const Image img = load(shot);
   ASSERT_TRUE(img.ok()) << r.output;
-  // The course and the lawn round it fill most of the view; sky above them.
+  // The course and the lawn round it fill most of the view; sky above them (and above the HUD's
+  // plate, from the eleventh row down).
   EXPECT_GT(img.share(0, 0, img.w, img.h, grass), 0.5);
-  EXPECT_GT(img.share(0, 0, img.w, 20, [](const unsigned char* p) { return p[2] > p[0] + 20 && p[2] > 150; }), 0.9);
+  EXPECT_GT(img.share(0, 0, img.w, 10, [](const unsigned char* p) { return p[2] > p[0] + 20 && p[2] > 150; }), 0.9);
   // The HUD: "Level : 1" at the top left, drawn over the scene.
   EXPECT_GT(img.spread(10, 20, 150, 60), 80) << "the level text area is flat";
   // The aim line runs from the ball back towards the player, in the power colour.
