@@ -78,7 +78,8 @@ void build_camera_rig(Engine& e, const Vec3& spawn) {
   cam.set_tag(platform::Camera::kMainTag);
   cam.transform().set_local_position({0, 3.2f, -5.2f});
   cam.transform().set_local_euler_angles({28, 0, 0});
-  cam.add_component<platform::Camera>();
+  // Upright, the course still spans the screen's width with some lawn beside it.
+  cam.add_component<platform::Camera>().min_horizontal_fov = 50;
 }
 
 Object& build_level3_anim(Engine& e) {
