@@ -108,14 +108,14 @@ void build_settings(MenuScene& scene, MenuManager& menu) {
   Engine& e = scene.engine;
   Object& screen = scene.settingscreen;
   title(e, screen, "Settings");
-  ui::text(e, screen, "volumeLabel", "Music volume", Rect::at({0.5f, 0.5f}, {0, 160}, {500, 50}), 32);
-  Object& track = ui::group(e, screen, "sliderSound", Rect::at({0.5f, 0.5f}, {0, 90}, {520, ui::kMinTouchUnits}));
+  ui::text(e, screen, "volumeLabel", "Music volume", Rect::at({0.5f, 0.5f}, {0, 175}, {500, 50}), 32);
+  Object& track = ui::group(e, screen, "sliderSound", Rect::at({0.5f, 0.5f}, {0, 105}, {520, ui::kMinTouchUnits}));
   auto& slider = track.add_component<platform::Slider>();
   slider.set_value_without_notify(1);
   slider.on_value_changed.add_binding("MenuManager.soundslider()");
   menu.sliderSound = &slider;
 
-  ui::text(e, screen, "qualityLabel", "Graphics quality", Rect::at({0.5f, 0.5f}, {0, 10}, {500, 50}), 32);
+  ui::text(e, screen, "qualityLabel", "Graphics quality", Rect::at({0.5f, 0.5f}, {0, 30}, {500, 50}), 32);
   static constexpr const char* kQuality[] = {"Low", "Medium", "High"};
   for (int i = 0; i < 3; ++i) {
     const Rect at = Rect::at({0.5f, 0.5f}, {-205.0f + 205.0f * static_cast<float>(i), -60}, {190, 70});
