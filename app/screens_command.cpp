@@ -2,7 +2,8 @@
 // as the demo walks the menus, with every ad filling, and lists on each the controls and texts a
 // player sees with their rectangles; then names what a phone player would trip on: a control under
 // a banner or outside the safe area, a control too small for a thumb, text too small to read, two
-// controls on top of each other, text that does not fit its box. Exit 1 on any.
+// controls on top of each other, text that does not fit its box, runs off the screen, lies over a
+// control or another text, or reads poorly over the 3D view. Exit 1 on any.
 #include "app/commands.h"
 #include "platform/desktop/ad_layout.h"
 #include "platform/desktop/gl_window.h"
