@@ -391,6 +391,11 @@ int run_screens(const Options& options, int width, int height, float dpi) {
           (void)w.step(sc::tap_when_shown(s, "BallSelection.SelectedBall(1)", 10));
           w.stop("ball shop, a ball for sale");
           w.look_at("buypanel", "ball shop, the coins offer");
+          // A second visit, where the banners of the first may still be about.
+          if (w.step(sc::tap_when_shown(s, "MenuManager.BallSelectionback()", 10)) &&
+              w.step(sc::tap_when_shown(s, "MenuManager.PlayBtnClick()", 10)) &&
+              w.step(s.wait_until([&] { return s.can_tap("BallSelection.SelectedBall(0)"); }, 15, "the ball shop again")))
+            w.stop("ball shop, second visit");
           (void)w.step(sc::tap_when_shown(s, "BallSelection.SelectedBall(0)", 10));
           (void)w.step(sc::tap_when_shown(s, "BallSelection.SelectCar()", 10));
           if (w.step(s.wait_until([&] { return s.can_tap("ModeSelection.ModeSeleect(0)"); }, 15, "the modes"))) {
