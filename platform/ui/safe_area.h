@@ -3,7 +3,8 @@
 // cut-outs and less the band of each banner the ad services show (or are asked to show while its
 // ad is on its way, so a screen does not jump when the ad comes). An element carrying SafeArea
 // still covers its own rectangle (a screen's backdrop goes under the banners too), but its
-// children are laid out in the safe area instead of in it.
+// children are laid out in the safe area instead of in it; a child that carries SafeArea itself
+// is laid out in its parent's own rectangle, so panels over panels cover the screen alike.
 #include "platform/engine/component.h"
 #include "platform/services/banner_layout.h"
 

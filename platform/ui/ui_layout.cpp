@@ -80,7 +80,11 @@ UiFrame child_frame(const UiFrame& outer, const Object& child) {
   if (!rt) return outer;
   const Object* up = child.parent();
   const SafeArea* sa = up ? up->get_component<SafeArea>() : nullptr;
-  const bool in_safe_area = sa && sa->enabled() && std::abs(glm::determinant(outer.to_screen)) > 1e-12f;
+  // A SafeArea element inside another covers what its parent covers (a panel over a panel still
+  // goes under the banners); only its children keep to the safe area.
+  const SafeArea* own = child.get_component<SafeArea>();
+  const bool in_safe_area = sa && sa->enabled() && !(own && own->enabled()) &&
+                            std::abs(glm::determinant(outer.to_screen)) > 1e-12f;
   const UiFrame parent = in_safe_area ? safe_area_frame(outer, child) : outer;
   RectTransform::Placement p{rt->anchor_min, rt->anchor_max, rt->pivot, rt->anchored_position, rt->size_delta};
   if (parent.portrait && rt->portrait) p = *rt->portrait;

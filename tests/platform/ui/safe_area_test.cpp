@@ -75,6 +75,11 @@ TEST_F(SafeAreaTest, ChildrenOfASafeAreaElementStandInItAndPortraitPlacementsApp
   srt->anchor_min = Vec2(0);
   srt->anchor_max = Vec2(1);
   screen.add_component<SafeArea>();
+  // A panel over it covers the whole screen too.
+  Object& over = node("over", screen, {0, 0}, {0, 0});
+  over.get_component<RectTransform>()->anchor_min = Vec2(0);
+  over.get_component<RectTransform>()->anchor_max = Vec2(1);
+  over.add_component<SafeArea>();
   // A button at the bottom middle, upright at the top middle.
   Object& button = node("button", screen, {0, 50}, {200, 88}, {0.5f, 0});
   button.get_component<RectTransform>()->portrait = RectTransform::Placement{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -50}, {200, 88}};
@@ -87,8 +92,7 @@ TEST_F(SafeAreaTest, ChildrenOfASafeAreaElementStandInItAndPortraitPlacementsApp
     const PixelRect safe = safe_area(e);
     const float scale = std::min(size.x, size.y) / 720;
     // The screen's own rectangle is the whole screen; the button's, inside the safe area.
-    const UiFrame whole = ui_frame(screen);
-    expect_near(whole.size() * scale, size, 0.5f);
+    for (const Object* o : {&screen, &over}) expect_near(ui_frame(*o).size() * scale, size, 0.5f);
     Vec2 lo{1e9f}, hi{-1e9f};
     for (const Vec2& p : ui_frame(button).corners()) {
       lo = glm::min(lo, Vec2(p.x, size.y - p.y));
