@@ -23,6 +23,7 @@ void add_solve_command(CLI::App& app, Options& options);  // level solutions
 void add_play_command(CLI::App& app, Options& options);  // the game in a window
 void add_replay_command(CLI::App& app, Options& options);  // recordings of plays
 void add_soak_command(CLI::App& app, Options& options);    // many random plays in one session
+void add_screens_command(CLI::App& app, Options& options);  // the screens checked for a phone
 
 int run_headless(const Options& options, double seconds);
 int run_demo(const Options& options, const std::string& record_dir = {});

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   app::add_play_command(app, options);
   app::add_replay_command(app, options);
   app::add_soak_command(app, options);
+  app::add_screens_command(app, options);
 
   try {
     app.parse(argc, argv);

@@ -9,8 +9,10 @@
 #include "scenes/ui_palette.h"
 #include "scripts/ads/AdsManager.h"
 #include "scripts/ads/BigBannerAdPanel.h"
+#include "scripts/screens/LoadingProgress.h"
 
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -77,6 +79,14 @@ Object& overlay(Engine& e, Object& canvas, std::string name, const char* heading
   title.bold = true;
   platform::Text& words = ui::text(e, panel, "caption", line, Rect::at({0.5f, 0.5f}, {0, -40}, {600, 50}), 30);
   words.color = kMuted;
+  // What comes is on its way, as long as the network takes: a bar, and the words too unless the
+  // heading says them.
+  if (std::string_view(heading) == "Loading...") {
+    auto& progress = panel.add_component<LoadingProgress>();
+    progress.bar = &ui::fill_bar(e, panel, "loading progress", Rect::at({0.5f, 0.5f}, {0, -120}, {480, 20}), palette::kGreen);
+  } else {
+    ui::loading_progress(e, panel, 0, {0, -150});
+  }
   return panel;
 }
 

@@ -56,7 +56,7 @@ constexpr Color kPanel{0.04f, 0.07f, 0.1f, 0.88f};
 constexpr Color kBox{0.07f, 0.1f, 0.14f, 1};
 
 // Buttons stacked in a column, centred, from the top down.
-Rect column_slot(int i) { return Rect::at({0.5f, 0.5f}, {0, 60 - 86.0f * static_cast<float>(i)}, {340, 72}); }
+Rect column_slot(int i) { return Rect::at({0.5f, 0.5f}, {0, 130 - 94.0f * static_cast<float>(i)}, {340, 88}); }
 
 void build_effects(Engine& e) {
   Object& root = e.create_object("SoundManager");
@@ -79,7 +79,8 @@ void build_camera_rig(Engine& e, const Vec3& spawn) {
   cam.set_tag(platform::Camera::kMainTag);
   cam.transform().set_local_position({0, 3.2f, -5.2f});
   cam.transform().set_local_euler_angles({28, 0, 0});
-  cam.add_component<platform::Camera>();
+  // Upright, the course still spans the screen's width with some lawn beside it.
+  cam.add_component<platform::Camera>().min_horizontal_fov = 50;
 }
 
 Object& build_level3_anim(Engine& e) {
@@ -103,18 +104,19 @@ Object& build_overlay(Engine& e, Object& canvas, std::string name, std::string c
 
 // The step tutorial of the first level, under the HUD canvas.
 void build_step_tutorial(Engine& e, Object& canvas) {
-  Object& tut = ui::group(e, canvas, "tut", Rect::fill());
+  Object& tut = ui::safe_area(ui::group(e, canvas, "tut", Rect::fill()));
   // Over the hint, under the panels and loading covers.
   if (platform::Transform* hint = canvas.transform().find("tutorialPanel"))
     tut.transform().set_sibling_index(hint->sibling_index() + 1);
   auto& steps = tut.add_component<tutorial>();
   // The first step stays up for the whole sequence, so the later ones sit under it.
+  // Each step on its own plate over the view; the plate is what the tutorial shows and hides.
   auto step = [&](std::string name, std::string words, float height = 0.76f) -> Object& {
-    platform::Text& t =
-        ui::text(e, tut, std::move(name), std::move(words), Rect::at({0.5f, height}, {0, 0}, {900, 70}), 40);
-    t.color = kGold;
-    t.object().set_active(false);
-    return t.object();
+    Object& plate = ui::text_plate(e, tut, std::move(name), Rect::at({0.5f, height}, {0, 0}, {760, 64})).object();
+    ui::portrait(plate, Rect::at({0.5f, height}, {0, 0}, {680, 64}));
+    ui::text(e, plate, "label", std::move(words), Rect::fill(), 34).color = kGold;
+    plate.set_active(false);
+    return plate;
   };
   steps.step1 = &step("step1", "Press on the ball", 0.86f);
   steps.step2 = &step("step2", "Pull back to set the power");
@@ -138,10 +140,12 @@ platform::Template with_step_tutorial(platform::Template course, platform::Ref<O
 }
 
 void build_hud(Engine& e, Object& canvas, UIManager& ui, LevelManager& lm) {
-  Object& hud = ui::group(e, canvas, "gameMenu", Rect::fill(), false);
+  Object& hud = ui::safe_area(ui::group(e, canvas, "gameMenu", Rect::fill(), false));
   ui.gameMenu = &hud;
   // The HUD first shows when a level starts: that is the start of play.
   hud.add_component<GameMenu>();
+  // One plate under the top row, from the left edge to the pause button.
+  ui::text_plate(e, hud, "topPlate", Rect{{0, 1}, {1, 1}, {-60, -40}, {-140, 58}, {0.5f, 0.5f}});
   ui.levelText = &ui::text(e, hud, "levelText", "", Rect::at({0, 1}, {170, -40}, {300, 50}), 32,
                            platform::TextAnchor::middle_left);
   ui::text(e, hud, "shots label", "Shots", Rect::at({0.5f, 1}, {-40, -40}, {140, 50}), 28);
@@ -150,12 +154,12 @@ void build_hud(Engine& e, Object& canvas, UIManager& ui, LevelManager& lm) {
   Object& controls = ui::group(e, hud, "gameui", Rect::fill());
   lm.gameui = &controls;
   ui.powerBar = &ui::fill_bar(e, controls, "powerBar", Rect::at({0.5f, 0}, {0, 50}, {420, 28}), {0.95f, 0.35f, 0.2f, 1});
-  ui::button(e, controls, "pausebutton", "II", Rect::at({1, 1}, {-70, -50}, {90, 72}), {"UIManager.pasuebtn"}, kGrey);
+  ui::icon_button(e, controls, "pausebutton", ui::Icon::pause, Rect::at({1, 1}, {-70, -50}, {90, 72}), {"UIManager.pasuebtn"});
 }
 
 void build_result_panels(Engine& e, Object& canvas, UIManager& ui, LevelManager& lm) {
   auto title = [&](Object& panel, std::string words) {
-    ui::text(e, panel, "title", std::move(words), Rect::at({0.5f, 0.8f}, {0, 0}, {800, 90}), 60).bold = true;
+    ui::text(e, panel, "title", std::move(words), Rect::at({0.5f, 0.86f}, {0, 0}, {800, 90}), 60).bold = true;
   };
 
   Object& pause = ui::panel(e, canvas, "pausepanel", kPanel).object();
@@ -249,6 +253,8 @@ LevelSelection& build_level_list(Engine& e, Object& canvas, UIManager& ui, int c
   Object& panel = ui::group(e, list, "LevelSelection", Rect::fill());
   auto& select = panel.add_component<LevelSelection>();
   Object& grid = ui::group(e, panel, "container", Rect::at({0.5f, 0.45f}, {0, 0}, {900, 460}));
+  // Upright, four columns of five.
+  ui::portrait(grid, Rect::at({0.5f, 0.5f}, {0, 0}, {700, 700}));
   ui.container = &grid;
   // Position 0 is no level.
   select.glowImage.emplace_back();
@@ -260,6 +266,8 @@ LevelSelection& build_level_list(Engine& e, Object& canvas, UIManager& ui, int c
     const float x = -360.0f + 180.0f * static_cast<float>(i % kColumns);
     const float y = 170.0f - 115.0f * static_cast<float>(i / kColumns);
     Object& slot = ui::group(e, grid, fmt::format("level {}", number), Rect::at({0.5f, 0.5f}, {x, y}, {150, 95}));
+    const Vec2 upright{-255.0f + 170.0f * static_cast<float>(i % 4), 260.0f - 130.0f * static_cast<float>(i / 4)};
+    ui::portrait(slot, Rect::at({0.5f, 0.5f}, upright, {150, 95}));
     platform::Image& glow = ui::image(e, slot, fmt::format("glowImage[{}]", number),
                                       Rect::at({0.5f, 0.5f}, {0, 0}, {168, 113}), kGold, false);
     glow.raycast_target = false;
@@ -289,12 +297,13 @@ void build_screen(Engine& e, const GameplayContent& content, LevelManager& lm) {
 
   build_hud(e, canvas, ui, lm);
 
-  Object& input = ui::group(e, canvas, "input", Rect::fill());
+  Object& input = ui::safe_area(ui::group(e, canvas, "input", Rect::fill()));
   ui.input = &input;
+  ui::text_plate(e, input, "hint plate", Rect::at({0.5f, 0}, {0, 100}, {440, 44}));
   ui::text(e, input, "hint", "Pull back from the ball to shoot", Rect::at({0.5f, 0}, {0, 100}, {700, 40}), 24);
 
-  platform::Image& hint = ui::image(e, canvas, "tutorialPanel", Rect::at({0.5f, 0.3f}, {0, 0}, {640, 110}),
-                                    {0, 0, 0, 0.45f}, false);
+  platform::Image& hint = ui::image(e, canvas, "tutorialPanel", Rect::at({0.5f, 0.62f}, {0, 0}, {640, 110}),
+                                    {0.04f, 0.07f, 0.1f, 0.72f}, false);
   hint.raycast_target = false;
   auto& hook = hint.object().add_component<NewTutorial>();
   hook.tutorial1 = &ui::text(e, hint.object(), "tutorial1", "Press on the ball and drag back", Rect::fill(), 32).object();

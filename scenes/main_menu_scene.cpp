@@ -18,8 +18,10 @@
 #include "scenes/ui_helpers.h"
 #include "scenes/ui_palette.h"
 #include "scripts/menus/MenuManager.h"
+#include "scripts/menus/ModeSelection.h"
 #include "scripts/menus/ShareApp.h"
 #include "scripts/progress/Mainmenu.h"
+#include "scripts/screens/LoadingProgress.h"
 
 #include <string>
 
@@ -54,15 +56,16 @@ platform::Text& title(Engine& e, Object& parent, std::string words, float y = -9
 void build_main_screen(MenuScene& scene, MenuManager& menu, const GameSettings& settings) {
   Engine& e = scene.engine;
   Object& screen = scene.Mainmmeuscreen;
-  title(e, screen, "Mini Golf", -170);
-  ui::button(e, screen, "PlayBtn", "PLAY", Rect::at({0.5f, 0.5f}, {0, 10}, {380, 116}), {"MenuManager.PlayBtnClick()"},
+  // Upright, over the row of offers and clear of the profile badge.
+  ui::portrait(title(e, screen, "Mini Golf", -150).object(), Rect::at({0.5f, 1}, {0, -200}, {700, 110}));
+  ui::button(e, screen, "PlayBtn", "PLAY", Rect::at({0.5f, 0.5f}, {0, 50}, {380, 116}), {"MenuManager.PlayBtnClick()"},
              kPlay);
-  ui::button(e, screen, "SettingsBtn", "Settings", Rect::at({0.5f, 0.5f}, {-150, -120}, {280, 76}),
+  ui::button(e, screen, "SettingsBtn", "Settings", Rect::at({0.5f, 0.5f}, {-150, -70}, {280, 88}),
              {"MenuManager.settingBtnClick()"}, kQuiet);
-  ui::button(e, screen, "ExitBtn", "Exit", Rect::at({0.5f, 0.5f}, {150, -120}, {280, 76}),
+  ui::button(e, screen, "ExitBtn", "Exit", Rect::at({0.5f, 0.5f}, {150, -70}, {280, 88}),
              {"MenuManager.exitBtnClick()"}, kRed);
   // Two rows of two: a phone held upright is only about 650 units wide.
-  const float upper = 150, lower = 70;
+  const float upper = 152, lower = 52;
   ui::button(e, screen, "MoreGamesBtn", "More games", Rect::at({0.5f, 0}, {-115, upper}, {210, 64}),
              {"MenuManager.moregames()"}, kQuiet);
   ui::button(e, screen, "RateUsBtn", "Rate us", Rect::at({0.5f, 0}, {115, upper}, {210, 64}), {"MenuManager.rateus()"},
@@ -106,14 +109,14 @@ void build_settings(MenuScene& scene, MenuManager& menu) {
   Engine& e = scene.engine;
   Object& screen = scene.settingscreen;
   title(e, screen, "Settings");
-  ui::text(e, screen, "volumeLabel", "Music volume", Rect::at({0.5f, 0.5f}, {0, 150}, {500, 50}), 32);
-  Object& track = ui::group(e, screen, "sliderSound", Rect::at({0.5f, 0.5f}, {0, 95}, {520, 48}));
+  ui::text(e, screen, "volumeLabel", "Music volume", Rect::at({0.5f, 0.5f}, {0, 175}, {500, 50}), 32);
+  Object& track = ui::group(e, screen, "sliderSound", Rect::at({0.5f, 0.5f}, {0, 105}, {520, ui::kMinTouchUnits}));
   auto& slider = track.add_component<platform::Slider>();
   slider.set_value_without_notify(1);
   slider.on_value_changed.add_binding("MenuManager.soundslider()");
   menu.sliderSound = &slider;
 
-  ui::text(e, screen, "qualityLabel", "Graphics quality", Rect::at({0.5f, 0.5f}, {0, 10}, {500, 50}), 32);
+  ui::text(e, screen, "qualityLabel", "Graphics quality", Rect::at({0.5f, 0.5f}, {0, 30}, {500, 50}), 32);
   static constexpr const char* kQuality[] = {"Low", "Medium", "High"};
   for (int i = 0; i < 3; ++i) {
     const Rect at = Rect::at({0.5f, 0.5f}, {-205.0f + 205.0f * static_cast<float>(i), -60}, {190, 70});
@@ -141,7 +144,22 @@ void build_exit(MenuScene& scene) {
 }
 
 void build_loading(MenuScene& scene) {
-  ui::text(scene.engine, scene.loadingscreen, "caption", "Loading...", Rect::at({0.5f, 0.5f}, {0, 0}, {600, 90}), 52);
+  ui::loading_progress(scene.engine, scene.loadingscreen,
+                       static_cast<float>(ModeSelection::kDelayModeSeconds + ModeSelection::kHandOverSeconds));
+}
+
+// Between the main screen going and the ball shop coming after Play: the backdrop alone would
+// look like a hang.
+void build_wait_after_play(MenuScene& scene, Object& cover) {
+  // The watch stays on the cover, which stays up; the caption and bar show only in the gap.
+  Object& content = ui::group(scene.engine, cover, "loadingAfterPlay", Rect::fill(), false);
+  auto& progress = cover.add_component<LoadingProgress>();
+  progress.seconds = static_cast<float>(MenuManager::kBallScreenDelay);
+  progress.content = &content;
+  progress.bar = &ui::loading_bar(scene.engine, content);
+  for (Object* screen : {&scene.Mainmmeuscreen, &scene.settingscreen, &scene.exitscreen, &scene.BallSelectionScreen,
+                         &scene.loadingscreen})
+    progress.screens.emplace_back(screen);
 }
 
 }  // namespace
@@ -150,9 +168,10 @@ void build_main_menu_scene(Engine& e) {
   build_persistent_objects(e);
   Object& canvas = ui::canvas(e, "MenuCanvas");
   ui::image(e, canvas, "backdrop", Rect::fill(), kBackdrop).raycast_target = false;
+  Object& wait_after_play = ui::group(e, canvas, "waitAfterPlay", Rect::fill());
   MenuScene scene{e,
                   canvas,
-                  ui::group(e, canvas, "Mainmmeuscreen", Rect::fill()),
+                  ui::safe_area(ui::group(e, canvas, "Mainmmeuscreen", Rect::fill())),
                   ui::panel(e, canvas, "settingscreen", kScreen).object(),
                   ui::panel(e, canvas, "exitscreen", kScreen).object(),
                   ui::panel(e, canvas, "BallSelectionScreen", kScreen).object(),
@@ -178,6 +197,7 @@ void build_main_menu_scene(Engine& e) {
   build_settings(scene, menu);
   build_exit(scene);
   build_loading(scene);
+  build_wait_after_play(scene, wait_after_play);
   Mainmenu& profile = build_progress_screens(scene);
   // The badge shows no flag of its own: the card's is the one on the screen.
   profile.flagimage = menu.flagimage;

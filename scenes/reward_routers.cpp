@@ -37,7 +37,9 @@ void build_menu_reward_routers(const MenuScene& scene) {
 
 void build_gameplay_reward_routers(Engine& e, Object& complete_panel) {
   // Beside the column of the panel's buttons, level with "Next level".
-  Object& offer = ui::group(e, complete_panel, "doubelreward", Rect::at({0.5f, 0.5f}, {360, 60}, {300, 72}));
+  Object& offer = ui::group(e, complete_panel, "doubelreward", Rect::at({0.5f, 0.5f}, {360, 130}, {300, 88}));
+  // Upright, under the column.
+  ui::portrait(offer, Rect::at({0.5f, 0.5f}, {0, 130 - 94 * 4}, {340, 88}));
   ui::button(e, offer, "double reward", "Double it: watch a video", Rect::fill(),
              {"RewardManagerMediation.ShowRewardedAd(5)"}, kGold)
       .object()

@@ -51,7 +51,13 @@ float Camera::aspect() const {
   return s.y > 0 ? s.x / s.y : 1.0f;
 }
 
-float Camera::tan_half_fov() const { return std::tan(0.5f * field_of_view * kDeg2Rad); }
+float Camera::vertical_fov() const {
+  if (min_horizontal_fov <= 0) return field_of_view;
+  const float need = 2 * std::atan(std::tan(0.5f * min_horizontal_fov * kDeg2Rad) / aspect()) * kRad2Deg;
+  return std::max(field_of_view, std::min(need, max_vertical_fov));
+}
+
+float Camera::tan_half_fov() const { return std::tan(0.5f * vertical_fov() * kDeg2Rad); }
 
 Ray Camera::screen_point_to_ray(const Vec2& pixel) const {
   const Vec2 size = pixel_size();
@@ -90,7 +96,7 @@ Mat4 Camera::view_matrix() const {
 }
 
 Mat4 Camera::projection_matrix() const {
-  return glm::perspectiveLH_NO(field_of_view * kDeg2Rad, aspect(), near_clip, far_clip);
+  return glm::perspectiveLH_NO(vertical_fov() * kDeg2Rad, aspect(), near_clip, far_clip);
 }
 
 }  // namespace platform

@@ -15,6 +15,10 @@ class Camera : public Component {
   static constexpr const char* kMainTag = "MainCamera";
 
   float field_of_view = 60;  // vertical, degrees
+  // On a target narrower than this horizontal angle allows (a phone held upright), the vertical
+  // angle widens until it does, up to max_vertical_fov; 0: the vertical angle stands as it is.
+  float min_horizontal_fov = 0;
+  float max_vertical_fov = 75;
   float near_clip = 0.3f;
   float far_clip = 1000;
   Color background = {0.19f, 0.30f, 0.47f, 1};
@@ -27,6 +31,8 @@ class Camera : public Component {
 
   Vec2 pixel_size() const;  // of the target texture, else of the engine's Screen
   float aspect() const;
+  // The vertical angle drawn with: field_of_view, widened for a narrow target.
+  float vertical_fov() const;
 
   // The ray from the near plane through a screen point.
   Ray screen_point_to_ray(const Vec2& pixel) const;

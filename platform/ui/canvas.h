@@ -26,6 +26,9 @@ class Canvas : public Component {
   // Instead of the blend: the smaller of the two ratios, so the whole reference rectangle stays on
   // screen whatever its shape (a phone held upright sees all of a layout made for landscape).
   bool expand = false;
+  // Instead of both: the screen's shorter side against the reference's, so units keep one size on
+  // a phone held either way (a layout then arranges itself for the shape it gets).
+  bool shorter_side = false;
   float scale_factor = 1;
 
   // Pixels per canvas unit on a screen of this size.

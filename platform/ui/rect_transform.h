@@ -8,6 +8,7 @@
 #include "platform/math/math.h"
 
 #include <array>
+#include <optional>
 
 namespace platform {
 
@@ -20,6 +21,18 @@ class RectTransform : public Component {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 anchored_position{0, 0};
   Vec2 size_delta{100, 100};
+
+  // Where the element sits instead while its canvas's screen is taller than wide; none: where the
+  // fields above say. Only the layout reads it: the size and offset helpers below work on the
+  // fields above.
+  struct Placement {
+    Vec2 anchor_min{0.5f, 0.5f};
+    Vec2 anchor_max{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchored_position{0, 0};
+    Vec2 size_delta{100, 100};
+  };
+  std::optional<Placement> portrait;
 
   // The rectangle's corners relative to its anchor corners.
   Vec2 offset_min() const { return anchored_position - size_delta * pivot; }

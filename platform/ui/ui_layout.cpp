@@ -5,6 +5,7 @@
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/safe_area.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +48,7 @@ UiFrame root_frame(const Engine& engine, Canvas& canvas) {
     return f;
   }
   const Vec2 screen = screen_size(engine);
+  f.portrait = screen.y > screen.x;
   const float s = canvas.scale_for(screen);
   const Vec2 half = screen / s * 0.5f;
   f.min = -half;
@@ -55,18 +57,47 @@ UiFrame root_frame(const Engine& engine, Canvas& canvas) {
   return f;
 }
 
-UiFrame child_frame(const UiFrame& parent, const Object& child) {
-  const RectTransform* rt = child.get_component<RectTransform>();
-  if (!rt) return parent;
-  const Vec2 psize = parent.size();
-  const Vec2 amin = parent.min + rt->anchor_min * psize;
-  const Vec2 amax = parent.min + rt->anchor_max * psize;
-  const Vec2 size = amax - amin + rt->size_delta;
-  const Vec2 pivot_at = glm::mix(amin, amax, rt->pivot) + rt->anchored_position;
+// The safe area of the screen in the parent's units, centred on its own middle.
+UiFrame safe_area_frame(const UiFrame& parent, const Object& child) {
+  const PixelRect safe = safe_area(child.engine());
+  const float height = screen_size(child.engine()).y;
+  // Pixels from the top, y down, to the layout's pixels from the bottom, y up.
+  const glm::mat3 to_local = glm::inverse(parent.to_screen);
+  const Vec2 a = Vec2(to_local * glm::vec3(safe.min.x, height - safe.max.y, 1));
+  const Vec2 b = Vec2(to_local * glm::vec3(safe.max.x, height - safe.min.y, 1));
+  const Vec2 lo = glm::min(a, b), hi = glm::max(a, b);
   UiFrame f;
   f.canvas = parent.canvas;
-  f.min = -size * rt->pivot;
-  f.max = size * (Vec2(1) - rt->pivot);
+  f.portrait = parent.portrait;
+  f.min = -(hi - lo) * 0.5f;
+  f.max = (hi - lo) * 0.5f;
+  f.to_screen = parent.to_screen * translation((lo + hi) * 0.5f);
+  return f;
+}
+
+UiFrame child_frame(const UiFrame& outer, const Object& child) {
+  const RectTransform* rt = child.get_component<RectTransform>();
+  if (!rt) return outer;
+  const Object* up = child.parent();
+  const SafeArea* sa = up ? up->get_component<SafeArea>() : nullptr;
+  // A SafeArea element inside another covers what its parent covers (a panel over a panel still
+  // goes under the banners); only its children keep to the safe area.
+  const SafeArea* own = child.get_component<SafeArea>();
+  const bool in_safe_area = sa && sa->enabled() && !(own && own->enabled()) &&
+                            std::abs(glm::determinant(outer.to_screen)) > 1e-12f;
+  const UiFrame parent = in_safe_area ? safe_area_frame(outer, child) : outer;
+  RectTransform::Placement p{rt->anchor_min, rt->anchor_max, rt->pivot, rt->anchored_position, rt->size_delta};
+  if (parent.portrait && rt->portrait) p = *rt->portrait;
+  const Vec2 psize = parent.size();
+  const Vec2 amin = parent.min + p.anchor_min * psize;
+  const Vec2 amax = parent.min + p.anchor_max * psize;
+  const Vec2 size = amax - amin + p.size_delta;
+  const Vec2 pivot_at = glm::mix(amin, amax, p.pivot) + p.anchored_position;
+  UiFrame f;
+  f.canvas = parent.canvas;
+  f.portrait = parent.portrait;
+  f.min = -size * p.pivot;
+  f.max = size * (Vec2(1) - p.pivot);
   f.to_screen = parent.to_screen * translation(pivot_at) * rotation_scale(child.transform());
   return f;
 }

@@ -23,6 +23,7 @@ struct UiFrame {
   glm::mat3 to_screen{1};  // local units (pivot at the origin) to screen pixels (world canvas: its units)
   Vec2 min{0}, max{0};     // the rectangle in local units
   Canvas* canvas = nullptr;  // the root canvas; null when the element is under none
+  bool portrait = false;     // the root canvas's screen is taller than wide
 
   Vec2 size() const { return max - min; }
   std::array<Vec2, 4> corners() const;  // bottom-left, top-left, top-right, bottom-right

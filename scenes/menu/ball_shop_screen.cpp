@@ -43,6 +43,12 @@ constexpr Color kCell{0.12f, 0.16f, 0.22f, 1};
 constexpr Color kStandBackground{0.1f, 0.13f, 0.18f, 1};
 
 constexpr int kGridColumns = 7;
+// Everything of the shop stands in one box this size, which fits the safe area beside or over the
+// big banner on a screen held either way.
+constexpr Vec2 kShopBox{720, 712};
+constexpr Vec2 kCellSize{96, 130};
+constexpr float kCellPitch = 103;
+constexpr float kRowPitch = 132;
 constexpr int kPreviewPixels = 192;
 // The stands sit far under the menu and far apart, and each camera sees only a few units, so a
 // preview shows its own ball alone.
@@ -67,10 +73,10 @@ platform::RawImage& raw_image(Engine& e, Object& parent, std::string name, const
 }
 
 platform::Slider& stat_slider(Engine& e, Object& parent, std::string name, std::string label, float y) {
-  platform::Text& t = ui::text(e, parent, name + " label", std::move(label), Rect::at({0, 1}, {70, y}, {120, 30}), 22,
+  platform::Text& t = ui::text(e, parent, name + " label", std::move(label), Rect::at({0, 1}, {60, y}, {120, 30}), 22,
                                platform::TextAnchor::middle_left);
   t.color = {0.85f, 0.88f, 0.92f, 1};
-  auto& slider = ui::group(e, parent, std::move(name), Rect::at({0, 1}, {240, y}, {200, 26})).add_component<platform::Slider>();
+  auto& slider = ui::group(e, parent, std::move(name), Rect::at({0, 1}, {235, y}, {190, 26})).add_component<platform::Slider>();
   slider.interactable = false;  // a display: the shop sets it
   return slider;
 }
@@ -99,7 +105,7 @@ void stand_base(Engine& e, Object& stand, Color color, float width) {
 void build_grid(Engine& e, Object& root, BallSelection& shop) {
   Object& stands = e.create_object("BallPreviews");
   stands.transform().set_position(kStandsOrigin);
-  Object& grid = ui::group(e, root, "grid", top_left({40, -100}, {kGridColumns * 116.0f, 340}));
+  Object& grid = ui::group(e, root, "grid", top_left({0, -90}, {kShopBox.x, 2 * kRowPitch}));
   for (std::size_t i = 0; i < shop.carModels.size(); ++i) {
     const CarsModel& ball = shop.carModels[i];
     const std::string n = fmt::format("[{}]", i);
@@ -113,45 +119,46 @@ void build_grid(Engine& e, Object& root, BallSelection& shop) {
     preview_camera(e, stand, "previewCamera" + n, texture, 0.9f);
 
     const int col = static_cast<int>(i) % kGridColumns, row = static_cast<int>(i) / kGridColumns;
-    const Vec2 at{58 + 116.0f * static_cast<float>(col), -80 - 170.0f * static_cast<float>(row)};
-    platform::Image& highlight = ui::image(e, grid, "selectedBallImageArray" + n, Rect::at({0, 1}, at, {112, 162}), kGold);
+    const Vec2 at{kCellSize.x * 0.5f + 3 + kCellPitch * static_cast<float>(col), -kRowPitch * (0.5f + static_cast<float>(row))};
+    platform::Image& highlight = ui::image(e, grid, "selectedBallImageArray" + n, Rect::at({0, 1}, at, kCellSize + Vec2(6)), kGold);
     highlight.raycast_target = false;
     shop.selectedBallImageArray.push_back(&highlight);
-    platform::Button& cell = ui::button(e, grid, "cell" + n, "", Rect::at({0, 1}, at, {104, 154}),
+    platform::Button& cell = ui::button(e, grid, "cell" + n, "", Rect::at({0, 1}, at, kCellSize),
                                         {fmt::format("BallSelection.SelectedBall({})", i), "BallSelection.BallSelectionSound()"},
                                         kCell);
-    raw_image(e, cell.object(), "preview" + n, Rect::at({0.5f, 1}, {0, -50}, {92, 92}), texture);
-    platform::Text& name = ui::text(e, cell.object(), "ballNameArray" + n, ball.ballName, Rect::at({0.5f, 0}, {0, 44}, {100, 24}), 20);
+    raw_image(e, cell.object(), "preview" + n, Rect::at({0.5f, 1}, {0, -40}, {76, 76}), texture);
+    platform::Text& name = ui::text(e, cell.object(), "ballNameArray" + n, ball.ballName, Rect::at({0.5f, 0}, {0, 38}, {94, 24}), 22);
     shop.ballNameArray.push_back(&name);
     platform::Text& price = ui::text(e, cell.object(), "ballPriceTextArray" + n, std::to_string(ball.Price),
-                                     Rect::at({0.5f, 0}, {0, 17}, {100, 24}), 20);
+                                     Rect::at({0.5f, 0}, {0, 14}, {94, 24}), 22);
     price.color = kGold;
     shop.ballPriceTextArray.push_back(&price);
   }
 }
 
 void build_chosen(Engine& e, Object& root, BallSelection& shop) {
-  Object& chosen = ui::image(e, root, "chosen", top_left({40, -450}, {812, 250}), {0.07f, 0.1f, 0.14f, 0.9f}).object();
-  auto& preview = raw_image(e, chosen, "selectedBallRenderTextureImage", Rect::at({0, 0.5f}, {120, 0}, {210, 210}), nullptr);
+  Object& chosen = ui::image(e, root, "chosen", top_left({0, -358}, {kShopBox.x, 226}), {0.07f, 0.1f, 0.14f, 0.9f}).object();
+  auto& preview = raw_image(e, chosen, "selectedBallRenderTextureImage", Rect::at({0, 0.5f}, {95, 0}, {180, 180}), nullptr);
   shop.selectedBallRenderTextureImage = &preview;
 
-  Object& stats = ui::group(e, chosen, "stats", Rect::at({0, 1}, {400, -125}, {360, 250}));
+  Object& stats = ui::group(e, chosen, "stats", Rect::at({0, 1}, {365, -113}, {340, 226}));
   shop.power = &stat_slider(e, stats, "power", "Power", -45);
-  shop.gunpower = &stat_slider(e, stats, "gunpower", "Spin", -90);
-  shop.Accuracy = &stat_slider(e, stats, "Accuracy", "Accuracy", -135);
+  shop.gunpower = &stat_slider(e, stats, "gunpower", "Spin", -109);
+  shop.Accuracy = &stat_slider(e, stats, "Accuracy", "Accuracy", -173);
 
-  Object& plate = ui::image(e, chosen, "PriceBg", Rect::at({1, 1}, {-120, -45}, {180, 50}), {0, 0, 0, 0.55f}).object();
+  // The price over the buttons that pay it.
+  Object& plate = ui::image(e, chosen, "PriceBg", Rect::at({1, 1}, {-95, -24}, {170, 40}), {0, 0, 0, 0.55f}).object();
   plate.get_component<platform::Image>()->raycast_target = false;
   platform::Text& price = ui::text(e, plate, "PriceText", "0", Rect::fill(), 28);
   price.color = kGold;
   shop.PriceBg = &plate;
   shop.PriceText = &price;
 
-  shop.equipButton = &ui::button(e, chosen, "equipButton", "Equip", Rect::at({1, 0}, {-120, 120}, {180, 64}),
+  shop.equipButton = &ui::button(e, chosen, "equipButton", "Equip", Rect::at({1, 0}, {-95, 135}, {170, 88}),
                                  {"BallSelection.SelectCar()"}, kGreen);
-  shop.buyButton = &ui::button(e, chosen, "buyButton", "Buy", Rect::at({1, 0}, {-120, 120}, {180, 64}),
+  shop.buyButton = &ui::button(e, chosen, "buyButton", "Buy", Rect::at({1, 0}, {-95, 135}, {170, 88}),
                                {"BallSelection.BuyCar()"}, kBlue);
-  shop.getnowButton = &ui::button(e, chosen, "getnowButton", "Get now", Rect::at({1, 0}, {-120, 45}, {180, 56}),
+  shop.getnowButton = &ui::button(e, chosen, "getnowButton", "Get now", Rect::at({1, 0}, {-95, 46}, {170, 88}),
                                   {"RewardManagerMediation.ShowRewardedAd(3)"}, {0.55f, 0.3f, 0.7f, 1});
 }
 
@@ -167,33 +174,36 @@ void build_pedestal(Engine& e, Object& root, BallSelection& shop) {
   auto texture = platform::RenderTexture::create("pedestal", 384, 320);
   preview_camera(e, pedestal, "pedestalCamera", texture, 1.6f);
 
-  Object& view = ui::image(e, root, "pedestalView", {{1, 1}, {1, 1}, {-40, -100}, {380, 570}, {1, 1}},
-                           {0.07f, 0.1f, 0.14f, 0.9f}).object();
-  platform::Text& title = ui::text(e, view, "pedestalTitle", "Your ball", Rect::at({0.5f, 1}, {0, -24}, {300, 36}), 26);
+  // A strip along the bottom: the equipped ball between its arrows, its price and the upgrade.
+  Object& view = ui::image(e, root, "pedestalView", top_left({0, -588}, {kShopBox.x, 120}), {0.07f, 0.1f, 0.14f, 0.9f}).object();
+  platform::Text& title = ui::text(e, view, "pedestalTitle", "Your ball", Rect::at({0, 0.5f}, {55, 0}, {106, 36}), 22);
   title.bold = true;
-  raw_image(e, view, "pedestalImage", Rect::at({0.5f, 1}, {0, -205}, {340, 283}), texture);
-  ui::button(e, view, "prev", "<", Rect::at({0, 1}, {40, -205}, {56, 80}), {"BallSelection.onClickPrev()"}, kGrey);
-  ui::button(e, view, "next", ">", Rect::at({1, 1}, {-40, -205}, {56, 80}), {"BallSelection.onClickNext()"}, kGrey);
+  ui::button(e, view, "prev", "<", Rect::at({0, 0.5f}, {158, 0}, {88, 88}), {"BallSelection.onClickPrev()"}, kGrey);
+  raw_image(e, view, "pedestalImage", Rect::at({0, 0.5f}, {270, 0}, {126, 105}), texture);
+  ui::button(e, view, "next", ">", Rect::at({0, 0.5f}, {382, 0}, {88, 88}), {"BallSelection.onClickNext()"}, kGrey);
 
-  platform::Image& coin = ui::image(e, view, "CarPriceImage", Rect::at({0.5f, 1}, {-70, -380}, {34, 34}), kGold);
+  platform::Image& coin = ui::image(e, view, "CarPriceImage", Rect::at({0, 0.5f}, {446, 0}, {28, 28}), kGold);
   coin.raycast_target = false;
   shop.CarPriceImage = &coin;
-  platform::Text& car_price = ui::text(e, view, "CarPrice", "0", Rect::at({0.5f, 1}, {10, -380}, {120, 36}), 28,
+  platform::Text& car_price = ui::text(e, view, "CarPrice", "0", Rect::at({0, 0.5f}, {500, 0}, {72, 36}), 26,
                                        platform::TextAnchor::middle_left);
   car_price.color = kGold;
   shop.CarPrice = &car_price;
-  platform::Text& ball_price = ui::text(e, view, "ballPrice", "", Rect::at({0.5f, 1}, {0, -420}, {300, 28}), 20);
+  platform::Text& ball_price = ui::text(e, view, "ballPrice", "", Rect::at({1, 1}, {-75, -14}, {150, 26}), 22);
   ball_price.color = {0.8f, 0.82f, 0.86f, 1};
   shop.ballPrice = &ball_price;
 
-  shop.SelectButton = &ui::button(e, view, "SelectButton", "Upgrade", Rect::at({0.5f, 0}, {0, 60}, {220, 64}),
+  shop.SelectButton = &ui::button(e, view, "SelectButton", "Upgrade", Rect::at({1, 0}, {-75, 48}, {146, 88}),
                                   {"BallSelection.Uprade()"}, kGreen).object();
-  shop.BuyButton = &ui::button(e, view, "BuyButton", "Get coins", Rect::at({0.5f, 0}, {0, 60}, {220, 64}),
+  shop.BuyButton = &ui::button(e, view, "BuyButton", "Get coins", Rect::at({1, 0}, {-75, 48}, {146, 88}),
                                {"BallSelection.showbuypanel()"}, kBlue).object();
 
-  Object& offer = ui::image(e, view, "buypanel", Rect::at({0.5f, 1}, {0, -120}, {340, 110}), {0.1f, 0.08f, 0.2f, 0.97f}, false).object();
-  ui::text(e, offer, "offer", "Watch a video for 500 coins", Rect::at({0.5f, 1}, {0, -26}, {320, 30}), 22);
-  ui::button(e, offer, "watch", "Watch", Rect::at({0.5f, 0}, {0, 32}, {160, 48}), {"RewardManagerMediation.ShowRewardedAd(2)"},
+  // Over the pedestal's arrows while it shows, beside the button that opened it: nothing but
+  // the offer's own reward closes it, so it leaves the card's and the strip's buttons free.
+  Object& offer = ui::image(e, view, "buypanel", Rect::at({0, 0.5f}, {235, 0}, {470, 120}), {0.1f, 0.08f, 0.2f, 0.97f}, false).object();
+  platform::Text& words = ui::text(e, offer, "offer", "Watch a video for 500 coins", Rect::at({0, 0.5f}, {130, 0}, {240, 100}), 24);
+  words.horizontal_overflow = platform::TextOverflow::wrap;
+  ui::button(e, offer, "watch", "Watch", Rect::at({1, 0.5f}, {-110, 0}, {200, 88}), {"RewardManagerMediation.ShowRewardedAd(2)"},
              {0.55f, 0.3f, 0.7f, 1});
   shop.buypanel = &offer;
 }
@@ -203,22 +213,29 @@ std::vector<platform::Ref<Object>> choice_buttons(Engine& e, Object& panel, cons
                                                   const Color* colors, const std::string& binding,
                                                   const std::string& report) {
   std::vector<platform::Ref<Object>> frames;
-  const float width = 230, gap = 30;
+  // Narrow enough to leave the big banner its column on a screen held across.
+  const float gap = 16;
+  const float width = std::min(230.0f, (680 - static_cast<float>(count - 1) * gap) / static_cast<float>(count));
   const float left = -(static_cast<float>(count) * width + static_cast<float>(count - 1) * gap) / 2 + width / 2;
   for (int i = 0; i < count; ++i) {
     const Vec2 at{left + static_cast<float>(i) * (width + gap), 0};
-    frames.push_back(&ui::image(e, panel, fmt::format("Outline[{}]", i), Rect::at({0.5f, 0.5f}, at, {width + 14, 174}),
-                                kGold, false).object());
-    ui::button(e, panel, fmt::format("{}[{}]", binding, i), names[i], Rect::at({0.5f, 0.5f}, at, {width, 160}),
-               {fmt::format("{}({})", binding, i), fmt::format("{}({})", report, i)}, colors ? colors[i] : kBlue);
+    // Upright, a column of wide buttons.
+    const Vec2 upright{0, (static_cast<float>(count - 1) * 0.5f - static_cast<float>(i)) * 150};
+    Object& frame = ui::image(e, panel, fmt::format("Outline[{}]", i), Rect::at({0.5f, 0.5f}, at, {width + 14, 174}),
+                              kGold, false).object();
+    ui::portrait(frame, Rect::at({0.5f, 0.5f}, upright, {434, 144}));
+    frames.push_back(&frame);
+    auto& choice = ui::button(e, panel, fmt::format("{}[{}]", binding, i), names[i], Rect::at({0.5f, 0.5f}, at, {width, 160}),
+                              {fmt::format("{}({})", binding, i), fmt::format("{}({})", report, i)}, colors ? colors[i] : kBlue);
+    ui::portrait(choice.object(), Rect::at({0.5f, 0.5f}, upright, {420, 130}));
   }
   return frames;
 }
 
 Object& big_banner_holder(Engine& e, Object& parent, std::string name) {
   // Carries the ad manager's big banner while shown; nothing of its own to draw.
-  Object& holder = ui::group(e, parent, std::move(name), Rect::at({0.5f, 0}, {0, 140}, {300, 250}), false);
-  holder.add_component<BigBannerAdPanel>().adPosition = platform::BannerPosition::bottom;
+  Object& holder = ui::group(e, parent, std::move(name), Rect::at({1, 0}, {-150, 125}, {300, 250}), false);
+  holder.add_component<BigBannerAdPanel>().adPosition = platform::BannerPosition::bottom_right;
   return holder;
 }
 
@@ -251,15 +268,16 @@ void build_ball_shop_screen(MenuScene& scene) { build_ball_shop_screen(scene, sc
 
 void build_ball_shop_screen(MenuScene& scene, std::vector<CarsModel> balls) {
   Engine& e = scene.engine;
-  Object& root = ui::group(e, scene.BallSelectionScreen, "BallSelection", Rect::fill());
-  auto& shop = root.add_component<BallSelection>();
+  Object& screen = ui::group(e, scene.BallSelectionScreen, "BallSelection", Rect::fill());
+  auto& shop = screen.add_component<BallSelection>();
+  Object& root = ui::group(e, screen, "shopBox", Rect::at({0.5f, 0.5f}, {0, 0}, kShopBox));
   shop.carModels = std::move(balls);
 
-  platform::Text& title = ui::text(e, root, "title", "Choose your ball", Rect::at({0.5f, 1}, {-200, -50}, {600, 60}), 44);
+  platform::Text& title = ui::text(e, root, "title", "Choose your ball", Rect::at({0, 1}, {330, -44}, {300, 60}), 34);
   title.bold = true;
-  ui::button(e, root, "back", "Back", Rect::at({0, 1}, {110, -50}, {150, 56}), {"MenuManager.BallSelectionback()"}, kGrey);
+  ui::button(e, root, "back", "Back", Rect::at({0, 1}, {75, -44}, {150, 88}), {"MenuManager.BallSelectionback()"}, kGrey);
   // What the player can spend, beside the prices.
-  ui::coin_display(e, root, "shopCoins", Rect::at({1, 1}, {-150, -50}, {240, 60}));
+  ui::coin_display(e, root, "shopCoins", Rect::at({1, 1}, {-110, -44}, {220, 60}));
 
   build_grid(e, root, shop);
   build_chosen(e, root, shop);
@@ -270,7 +288,7 @@ void build_ball_shop_screen(MenuScene& scene, std::vector<CarsModel> balls) {
   words.bold = true;
   shop.ShopPanel = &no_coins;
 
-  shop.BigbannerPanel = &big_banner_holder(e, root, "BigbannerPanel");
+  shop.BigbannerPanel = &big_banner_holder(e, screen, "BigbannerPanel");
   build_mode_and_ground(e, scene.BallSelectionScreen, shop);
 }
 

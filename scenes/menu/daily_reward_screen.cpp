@@ -55,6 +55,10 @@ Object& day_card(Engine& e, Object& row, int day) {
   const float x = (static_cast<float>(day) - 3) * kStep;
   Object& card = ui::image(e, row, "daysReward[" + std::to_string(day) + "]", Rect::at({0.5f, 0.5f}, {x, 0}, {150, 220}), kCard)
                      .object();
+  // Upright, four days over three.
+  const bool first_row = day < 4;
+  const platform::Vec2 upright{(static_cast<float>(day) - (first_row ? 1.5f : 5.0f)) * kStep, first_row ? 120.0f : -120.0f};
+  ui::portrait(card, Rect::at({0.5f, 0.5f}, upright, {150, 220}));
   platform::Image& today = ui::image(e, card, "today", Rect::fill(), kToday, false);
   today.raycast_target = false;
   ui::text(e, today.object(), "today label", "TODAY", Rect::at({0.5f, 1}, {0, 14}, {150, 30}), 22).color = kGold;
@@ -88,16 +92,18 @@ void build_daily_reward_screen(MenuScene& scene, Mainmenu& holder) {
   ui::text(e, calendar, "subtitle", "Come back every day for a bigger prize", Rect::at({0.5f, 1}, {0, -125}, {800, 40}), 26);
 
   Object& row = ui::group(e, calendar, "days", Rect::at({0.5f, 0.5f}, {0, 40}, {1160, 230}));
+  ui::portrait(row, Rect::at({0.5f, 0.5f}, {0, 60}, {700, 480}));
   for (int day = 0; day < DailyRewardNew::kDays; ++day) {
     daily.daysReward.push_back(&day_card(e, row, day));
     daily.rewardSprite.push_back(kPrizes[static_cast<std::size_t>(day)].sprite);
   }
 
   daily.TargetSprite = &picture(e, calendar, "TargetSprite", kPrizes[0].sprite, Rect::at({0.5f, 0}, {-330, 150}, {96, 96}));
+  ui::portrait(daily.TargetSprite->object(), Rect::at({0.5f, 0}, {0, 290}, {96, 96}));
   daily.timeDues = &ui::text(e, calendar, "timeDues", DailyRewardNew::kClaimNow, Rect::at({0.5f, 0}, {0, 170}, {520, 80}), 30);
   daily.claim = &ui::button(e, calendar, "claim", "CLAIM", Rect::at({0.5f, 0}, {0, 80}, {260, 76}), {"DailyRewardNew.onCalim"}, kGreen)
                      .object();
-  daily.close = &ui::button(e, calendar, "close", "X", Rect::at({1, 1}, {-70, -60}, {84, 72}), {"Mainmenu.CloseDailyreward"}, kGrey)
+  daily.close = &ui::icon_button(e, calendar, "close", ui::Icon::close, Rect::at({1, 1}, {-70, -60}, {84, 72}), {"Mainmenu.CloseDailyreward"}, kGrey)
                      .object();
 
   // The popup after a claim, over the calendar.
@@ -111,8 +117,10 @@ void build_daily_reward_screen(MenuScene& scene, Mainmenu& holder) {
   ui::button(e, box, "collect", "OK", Rect::at({0.5f, 0}, {0, 60}, {220, 70}), {"DailyRewardNew.CloseReward"}, kGreen);
 
   // The opener, on the main screen's right side.
-  ui::button(e, scene.Mainmmeuscreen, "daily reward opener", "Daily Reward", Rect::at({1, 0.5f}, {-110, 120}, {180, 72}),
-             {"Mainmenu.OpenDailyreward"}, {0.85f, 0.5f, 0.12f, 1});
+  auto& opener = ui::button(e, scene.Mainmmeuscreen, "daily reward opener", "Daily Reward",
+                            Rect::at({1, 0.5f}, {-110, 120}, {180, 72}), {"Mainmenu.OpenDailyreward"},
+                            {0.85f, 0.5f, 0.12f, 1});
+  ui::portrait(opener.object(), Rect::at({0.5f, 1}, {-230, -300}, {210, 88}));
 }
 
 }  // namespace game

@@ -109,6 +109,8 @@ void build_menu_rewards(const MenuScene& scene) {
                                         Rect::at({1, 0.5f}, {-110, -60}, {180, 72}),
                                         {"RewardCoinButtons.CheckForRewardCoinsStatus"}, kGold);
   opener.object().get_component_in_children<platform::Text>(true)->color = kDarkLabel;
+  // Upright, the three offers make a row under the title.
+  ui::portrait(opener.object(), Rect::at({0.5f, 1}, {230, -300}, {210, 88}));
   show_on_click(opener, panel, true);
   ui::coin_display(e, scene.Mainmmeuscreen, "coins", Rect::at({1, 1}, {-150, -50}, {240, 70}));
 }

@@ -135,6 +135,9 @@ SpinWheelParts build_spin_wheel(Engine& e, Object& panel, std::vector<SpinItem> 
 
   // The stand does not turn; the wheel inside it does.
   Object& stand = ui::group(e, panel, "wheelStand", Rect::at({0.5f, 0.5f}, kWheelAt, {kWheelSize, kWheelSize}));
+  // Upright, the wheel stands over its button.
+  constexpr platform::Vec2 kUprightButtonAt{0, -300};
+  ui::portrait(stand, Rect::at({0.5f, 0.5f}, {0, 130}, {kWheelSize, kWheelSize}));
   round(e, stand, "rim", Rect::at({0.5f, 0.5f}, {0, 0}, {kWheelSize + 40, kWheelSize + 40}), kRim);
   Object& wheel_object = ui::group(e, stand, "wheel", Rect::fill());
   Object& generated = ui::group(e, wheel_object, "autoGenerateParent", Rect::fill());
@@ -169,26 +172,31 @@ SpinWheelParts build_spin_wheel(Engine& e, Object& panel, std::vector<SpinItem> 
 
   // The spin button and the watch button share a place: one of them shows at a time.
   constexpr platform::Vec2 kButtonAt{270, 40};
-  auto& spin = ui::button(e, panel, "spinButton", "SPIN", Rect::at({0.5f, 0.5f}, kButtonAt, {280, 96}),
+  constexpr platform::Vec2 kButtonSize{280, 96};
+  auto& spin = ui::button(e, panel, "spinButton", "SPIN", Rect::at({0.5f, 0.5f}, kButtonAt, kButtonSize),
                           {"SpinWheelManager.OnSpinButtonClick()"});
   wheel.startButton = &spin;
   timer.spinButton = &spin.object();
+  ui::portrait(spin.object(), Rect::at({0.5f, 0.5f}, kUprightButtonAt, kButtonSize));
   // A rewarded advertisement pays this spin: reward id 7 calls spintimer.watchtospin().
   timer.watchadforspin = &ui::button(e, panel, "watchadforspin", "Watch Ad to Spin", Rect::at({0.5f, 0.5f}, kButtonAt, {280, 96}),
                                      {"RewardManagerMediation.ShowRewardedAd(7)"}, kBlue)
                               .object();
   timer.watchadforspin->set_active(false);
+  ui::portrait(*timer.watchadforspin, Rect::at({0.5f, 0.5f}, kUprightButtonAt, kButtonSize));
   platform::Image& arrow = ui::image(e, panel, "arrow", Rect::at({0.5f, 0.5f}, kButtonAt + platform::Vec2{-175, 0}, {34, 34}), kGold);
   arrow.raycast_target = false;
+  ui::portrait(arrow.object(), Rect::at({0.5f, 0.5f}, kUprightButtonAt + platform::Vec2{-175, 0}, {34, 34}));
   arrow.object().get_component<platform::RectTransform>()->set_rotation_z(45);
   timer.arrow = &arrow.object();
 
   platform::Text& time = ui::text(e, panel, "timeText", "Collect Reward!!", Rect::at({0.5f, 0.5f}, kButtonAt + platform::Vec2{0, -120}, {400, 90}), 30);
   time.line_spacing = 1.1f;
+  ui::portrait(time.object(), Rect::at({0.5f, 0.5f}, kUprightButtonAt + platform::Vec2{0, -120}, {400, 90}));
   timer.timeText = &time;
   timer.audioSource = &sound(e, panel, "audioSource", content::clips::click_back);
 
-  ui::button(e, panel, "close", "X", Rect::at({1, 1}, {-60, -56}, {80, 72}), {"spintimer.CloseSpinner()"}, kGrey);
+  ui::icon_button(e, panel, "close", ui::Icon::close, Rect::at({1, 1}, {-60, -56}, {80, 72}), {"spintimer.CloseSpinner()"}, kGrey);
 
   build_result(e, panel, timer).set_active(false);
   return {wheel, timer};
@@ -200,6 +208,7 @@ void build_main_menu_spin_wheel(MenuScene& scene) {
   scene.spinWheelPanel.set_active(true);
   auto& opener = ui::button(scene.engine, scene.Mainmmeuscreen, "spinOpener", "Free Spin",
                             Rect::at({1, 0.5f}, {-110, 30}, {180, 72}), {"spintimer.OpenSpinner()"}, kGold);
+  ui::portrait(opener.object(), Rect::at({0.5f, 1}, {0, -300}, {210, 88}));
   platform::Text& label = *opener.object().get_component_in_children<platform::Text>();
   label.color = {0.2f, 0.12f, 0.02f, 1};
   label.bold = true;

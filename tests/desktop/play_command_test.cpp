@@ -171,14 +171,14 @@ TEST_F(Play, ShowsTheLevelListOfTheGameplayScene) {
   const Image img = load(shot);
   ASSERT_TRUE(img.ok()) << r.output;
   // Twenty level buttons in a grid under a title; a first launch has only the first open (green),
-  // the other nineteen locked (grey).
-  EXPECT_GT(img.share(215, 185, 345, 265, grass), 0.6) << "the first level is not open";
-  EXPECT_LT(img.share(395, 185, 525, 265, grass), 0.01) << "the second level is open";
+  // the other nineteen locked (grey). The list keeps the bottom band free for the banner it asks for.
+  EXPECT_GT(img.share(215, 140, 345, 220, grass), 0.6) << "the first level is not open";
+  EXPECT_LT(img.share(395, 140, 525, 220, grass), 0.01) << "the second level is open";
   EXPECT_LT(img.share(0, 0, img.w, img.h, grass), 0.05) << "more than the first level is open";
-  EXPECT_GT(img.share(395, 185, 1075, 615, [](const unsigned char* p) { return p[0] > 60 && p[0] < 110; }), 0.4)
+  EXPECT_GT(img.share(395, 140, 1075, 570, [](const unsigned char* p) { return p[0] > 60 && p[0] < 110; }), 0.4)
       << "no grey locked buttons";
-  EXPECT_GT(img.spread(400, 40, 880, 130), 100) << "the title area is flat";
-  EXPECT_GT(img.spread(200, 170, 360, 280), 100) << "the first button shows no number";
+  EXPECT_GT(img.spread(400, 40, 880, 110), 100) << "the title area is flat";
+  EXPECT_GT(img.spread(200, 125, 360, 235), 100) << "the first button shows no number";
 }
 
 TEST_F(Play, ShowsALevelWhileTheBallIsAimed) {
@@ -190,9 +190,10 @@ TEST_F(Play, ShowsALevelWhileTheBallIsAimed) {
   EXPECT_NE(r.output.find("passed"), std::string::npos) << r.output;
   const Image img = load(shot);
   ASSERT_TRUE(img.ok()) << r.output;
-  // The course and the lawn round it fill most of the view; sky above them.
+  // The course and the lawn round it fill most of the view; sky above them (and above the HUD's
+  // plate, from the eleventh row down).
   EXPECT_GT(img.share(0, 0, img.w, img.h, grass), 0.5);
-  EXPECT_GT(img.share(0, 0, img.w, 20, [](const unsigned char* p) { return p[2] > p[0] + 20 && p[2] > 150; }), 0.9);
+  EXPECT_GT(img.share(0, 0, img.w, 10, [](const unsigned char* p) { return p[2] > p[0] + 20 && p[2] > 150; }), 0.9);
   // The HUD: "Level : 1" at the top left, drawn over the scene.
   EXPECT_GT(img.spread(10, 20, 150, 60), 80) << "the level text area is flat";
   // The aim line runs from the ball back towards the player, in the power colour.

@@ -75,12 +75,6 @@ Vec2 centred(ImDrawList& list, const UiFonts& fonts, const std::string& text, co
   return l.size;
 }
 
-BannerSize mediation_size(const AdMediation::ViewState& v) {
-  if (v.format == AdFormat::mrec) return BannerSize::medium_rectangle;
-  const auto it = v.extras.find("adaptive_banner");
-  return it != v.extras.end() && it->second == "true" ? BannerSize::anchored_adaptive : BannerSize::standard;
-}
-
 void paint_slot(ImDrawList& list, const UiFonts& fonts, const BannerSlot& slot, const PixelRect& r, float unit) {
   const Vec2 size = r.size();
   if (size.x < 2 || size.y < 2) return;
@@ -127,22 +121,6 @@ void paint_close(ImDrawList& list, const UiFonts& fonts, const PixelRect& r, boo
 }
 
 }  // namespace
-
-std::vector<BannerSlot> shown_banners(const Engine& engine) {
-  std::vector<BannerSlot> slots;
-  if (const AdNetwork* network = engine.system<AdNetwork>())
-    for (const AdNetwork::ViewState& v : network->views())
-      if (v.shown && v.loaded) slots.push_back({v.size, v.position, "ad network", v.unit_id});
-  if (const AdMediation* mediation = engine.system<AdMediation>())
-    for (const AdMediation::ViewState& v : mediation->views())
-      if (v.shown && v.loaded)
-        slots.push_back({mediation_size(v), parse_mediation_position(v.position).value_or(BannerPosition::bottom),
-                         "ad mediation", v.unit_id});
-  if (const SecondaryAdNetwork* secondary = engine.system<SecondaryAdNetwork>())
-    if (!secondary->banner_shown().empty())
-      slots.push_back({BannerSize::standard, BannerPosition::bottom, "secondary ad network", secondary->banner_shown()});
-  return slots;
-}
 
 bool ad_covers_app(const Engine& engine) {
   const AdScreen* screen = engine.system<AdScreen>();

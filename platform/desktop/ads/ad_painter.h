@@ -18,9 +18,8 @@ struct ShownAd;
 
 namespace platform::desktop {
 
-// The banners shown and loaded right now: the ad network's views, the mediation service's views,
-// then the secondary network's banner.
-std::vector<BannerSlot> shown_banners(const Engine& engine);
+// The banners shown and loaded right now (platform/services/banner_layout.h).
+using platform::shown_banners;
 
 // Whether a full-screen ad covers the app (nothing of the game shows or takes input).
 bool ad_covers_app(const Engine& engine);

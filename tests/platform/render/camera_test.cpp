@@ -112,3 +112,31 @@ TEST(Camera, MainIsTheEnabledTaggedCameraOnAShownObject) {
   EXPECT_EQ(Camera::main(elsewhere.engine()), nullptr) << "cameras belong to their own engine";
   EXPECT_THROW(RenderTexture::create("bad", 0, 64), std::invalid_argument);
 }
+
+// Upright, a camera that asks for a horizontal angle widens its vertical one (to a cap), and its
+// rays through the screen's edges follow what it draws.
+TEST(Camera, ANarrowScreenWidensTheViewToKeepItsBreadth) {
+  struct Case {
+    int w, h;
+    float min_horizontal, vertical;
+  };
+  const Case cases[] = {
+      {1280, 720, 50, 50},   // across: already broad enough
+      {1080, 2340, 0, 50},   // not asked for
+      {1080, 2340, 50, 75},  // would need about 91 degrees: the cap
+      {1080, 1080, 60, 60},
+      {1080, 1440, 55, 2 * std::atan(std::tan(27.5f * kDeg2Rad) / 0.75f) * kRad2Deg},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " min " << c.min_horizontal);
+    CameraFixture f(c.w, c.h);
+    f.cam->min_horizontal_fov = c.min_horizontal;
+    EXPECT_NEAR(f.cam->vertical_fov(), c.vertical, 1e-3f);
+    const Ray top = f.cam->screen_point_to_ray({static_cast<float>(c.w) * 0.5f, static_cast<float>(c.h)});
+    const Vec3 forward = f.cam->transform().rotation() * Vec3(0, 0, 1);
+    EXPECT_NEAR(std::acos(glm::dot(top.direction, forward)) * kRad2Deg, c.vertical * 0.5f, 1e-2f);
+    // The projection draws the same angle.
+    const Vec4 clip = f.cam->projection_matrix() * Vec4(0, std::tan(0.5f * c.vertical * kDeg2Rad), 1, 1);
+    EXPECT_NEAR(clip.y / clip.w, 1, 1e-4f);
+  }
+}
