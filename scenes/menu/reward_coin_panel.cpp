@@ -1,5 +1,7 @@
 #include "scenes/menu/reward_coin_panel.h"
 
+#include "scripts/progress/updatecoins.h"
+
 #include "platform/engine/object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -112,7 +114,9 @@ void build_menu_rewards(const MenuScene& scene) {
   // Upright, the three offers make a row under the title.
   ui::portrait(opener.object(), Rect::at({0.5f, 1}, {230, -300}, {210, 88}));
   show_on_click(opener, panel, true);
-  ui::coin_display(e, scene.Mainmmeuscreen, "coins", Rect::at({1, 1}, {-150, -50}, {240, 70}));
+  updatecoins& coins = ui::coin_display(e, scene.Mainmmeuscreen, "coins", Rect::at({1, 1}, {-150, -50}, {240, 70}));
+  // Upright, the top row is the profile's: the balance goes under the offers, where it is seen.
+  ui::portrait(coins.object(), Rect::at({0.5f, 1}, {0, -410}, {240, 70}));
 }
 
 }  // namespace game
