@@ -23,6 +23,9 @@ namespace platform {
 namespace {
 
 constexpr int kBusyTimeoutMs = 100;  // only tools outside the game share the file, and only briefly
+// SQLite folds the log in inside a write once it holds this many pages, syncing the file (some
+// milliseconds on a busy disk, every few dozen writes); fewer pages would sync more often, more
+// would let the log take more of a nearly full device.
 constexpr int kAutoCheckpointPages = 32;
 constexpr const char* kVfsName = "minigolf-store";
 
