@@ -1,5 +1,5 @@
-// The search going on after shots already played, and the verdict on a first shot that the
-// difficulty curve counts, on the shipped levels.
+// The search going on after shots already played, the verdict on a first shot, and the player
+// model of the difficulty curve, on the shipped levels.
 #include "scenes/levels.h"
 #include "scenes/solution_replay.h"
 #include "scenes/solver.h"
@@ -64,6 +64,39 @@ TEST(FirstShot, TheVerdictFollowsWhereTheShotLeavesTheLevel) {
     EXPECT_EQ(r.verdict, c.verdict);
     EXPECT_EQ(r.shots, c.shots);
   }
+}
+
+TEST(Player, AThumbWithoutErrorPlaysThePlanAsItIs) {
+  scenes::PlayerOptions steady;
+  steady.thumb = {0, 0};
+  for (int index : {0, 19}) {
+    SCOPED_TRACE(index);
+    const auto level = shipped(index);
+    const scenes::PlayerRound r = scenes::play_as_player(level, index, 7, steady);
+    EXPECT_EQ(r.error, "");
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.shots, static_cast<int>(level.solution.size()));
+  }
+}
+
+TEST(Player, AfterAMissItAimsAgainFromTheBallAndTheSameSeedPlaysTheSameRound) {
+  // A shaky thumb on level 1 misses the hole in one; a miss must be followed by a shot that
+  // goes on from where the ball lies, not by the plan's shot from the tee.
+  scenes::PlayerOptions shaky;
+  shaky.thumb = {8, 0.25f};
+  const auto level = shipped(0);
+  int holed_after_a_miss = 0;
+  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    const scenes::PlayerRound r = scenes::play_as_player(level, 0, seed, shaky);
+    EXPECT_EQ(r.error, "");
+    EXPECT_LE(r.shots, level.shotCount);
+    if (r.finished && r.shots > 1) ++holed_after_a_miss;
+    const scenes::PlayerRound again = scenes::play_as_player(level, 0, seed, shaky);
+    EXPECT_EQ(again.shots, r.shots);
+    EXPECT_EQ(again.finished, r.finished);
+  }
+  EXPECT_GT(holed_after_a_miss, 0);
 }
 
 }  // namespace
