@@ -325,6 +325,7 @@ int run_player_report(const SolveArgs& args, const std::vector<int>& indexes) {
     const std::uint64_t seed = args.seed * 1000003ull + static_cast<std::uint64_t>(level) * 100003ull +
                                static_cast<std::uint64_t>(round);
     const scenes::PlayerRound r = scenes::play_as_player(levels[static_cast<std::size_t>(level)], level, seed, options);
+    if (!r.error.empty()) std::fprintf(stderr, "level %d, round %d: %s\n", level + 1, round + 1, r.error.c_str());
     return RoundAnswer{level, round, r.shots, r.finished, r.error.empty()};
   };
   const std::function<RoundAnswer(int, int)> failed = [](int level, int round) {
@@ -347,7 +348,7 @@ int run_player_report(const SolveArgs& args, const std::vector<int>& indexes) {
   print_line(fmt::format("a player's thumb: heading off by {} degrees, power by {:.0f}% (standard deviations), {} rounds "
                          "a level, seed {}",
                          options.thumb.heading_sd, options.thumb.power_sd * 100, args.plays, args.seed));
-  print_line("level  shots  plan  finish  mean shots  par");
+  print_line("level  shots  plan  finish  mean shots  par  % holed within 1, 2, ... shots");
   bool all = true;
   for (int i : indexes) {
     const PlayerRow& r = rows[static_cast<std::size_t>(i)];
@@ -356,10 +357,17 @@ int run_player_report(const SolveArgs& args, const std::vector<int>& indexes) {
     for (std::size_t k = 1; k < r.finished_in.size(); ++k)
       if (par == 0 || r.finished_in[k] > r.finished_in[static_cast<std::size_t>(par)]) par = static_cast<int>(k);
     all = all && r.not_struck == 0;
-    print_line(fmt::format("{:>5}  {:>5}  {:>4}  {:>5.1f}%  {:>10.2f}  {:>3}{}", i + 1, level.shotCount,
+    // The share holed within 1, 2, ... shots: what the level would give with fewer shots.
+    std::string within;
+    int holed = 0;
+    for (int k = 1; k <= level.shotCount; ++k) {
+      if (static_cast<std::size_t>(k) < r.finished_in.size()) holed += r.finished_in[static_cast<std::size_t>(k)];
+      within += fmt::format(" {:>3.0f}", r.rounds ? 100.0 * holed / r.rounds : 0.0);
+    }
+    print_line(fmt::format("{:>5}  {:>5}  {:>4}  {:>5.1f}%  {:>10.2f}  {:>3}  {}{}", i + 1, level.shotCount,
                            level.solution.size(), r.rounds ? 100.0 * r.finished / r.rounds : 0.0,
                            r.rounds ? static_cast<double>(r.shots) / r.rounds : 0.0,
-                           par > 0 ? std::to_string(par) : "-",
+                           par > 0 ? std::to_string(par) : "-", within,
                            r.not_struck ? fmt::format("  ({} rounds with a shot not struck)", r.not_struck) : ""));
   }
   return all ? 0 : 1;

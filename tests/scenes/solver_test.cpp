@@ -53,8 +53,8 @@ TEST(FirstShot, TheVerdictFollowsWhereTheShotLeavesTheLevel) {
   const Case cases[] = {
       {"the hole in one of level 1", 0, shipped(0).solution.front(), FirstShotVerdict::finishes, 1},
       {"short on level 1, one more down the fairway", 0, scenes::recorded({0, 0.3f}), FirstShotVerdict::finishes, 2},
-      {"level 16: sideways into the lava beside the tee", 15, {90, 0.55f}, FirstShotVerdict::cannot_finish, 0},
-      {"level 20: back into the lava behind the tee", 19, {180, 0.5f}, FirstShotVerdict::cannot_finish, 0},
+      {"level 20: left into the first lava lane", 19, {340, 0.62f}, FirstShotVerdict::cannot_finish, 0},
+      {"level 20: past the first lane into the second", 19, {8, 0.75f}, FirstShotVerdict::cannot_finish, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -63,6 +63,10 @@ TEST(FirstShot, TheVerdictFollowsWhereTheShotLeavesTheLevel) {
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.verdict, c.verdict);
     EXPECT_EQ(r.shots, c.shots);
+    // The lava ends the level at once, whatever a search after it could do.
+    if (c.verdict == FirstShotVerdict::cannot_finish) {
+      EXPECT_EQ(scenes::replay_level(c.index, {c.first}).status, game::GameStatus::Failed);
+    }
   }
 }
 
