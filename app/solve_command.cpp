@@ -321,9 +321,9 @@ int run_player_report(const SolveArgs& args, const std::vector<int>& indexes) {
   std::vector<PlayerRow> rows(levels.size());
   const scenes::PlayerOptions options;
   const std::function<RoundAnswer(int, int)> answer = [&](int level, int round) {
-    // Each round its own stream, so the rounds do not depend on how the workers share them.
-    const std::uint64_t seed = args.seed * 1000003ull + static_cast<std::uint64_t>(level) * 100003ull +
-                               static_cast<std::uint64_t>(round);
+    // Each round its own stream, so the rounds do not depend on how the workers share them; the
+    // same streams on every level, so a level moved to another place plays as it did.
+    const std::uint64_t seed = args.seed * 1000003ull + static_cast<std::uint64_t>(round);
     const scenes::PlayerRound r = scenes::play_as_player(levels[static_cast<std::size_t>(level)], level, seed, options);
     if (!r.error.empty()) std::fprintf(stderr, "level %d, round %d: %s\n", level + 1, round + 1, r.error.c_str());
     return RoundAnswer{level, round, r.shots, r.finished, r.error.empty()};

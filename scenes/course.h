@@ -58,6 +58,14 @@ struct Block {
   Look look;
 };
 
+// A round post standing on the course that kicks the ball off faster than it came.
+struct Bumper {
+  platform::Vec3 center{0};  // the middle of its foot, on the floor
+  float radius = 0.3f;
+  float height = 0.4f;
+  Look look;
+};
+
 // A windmill: blades round a hub turning about the world z axis, pushing what they meet.
 struct Spinner {
   platform::Vec3 hub{0};
@@ -117,6 +125,7 @@ struct Course {
   std::vector<Floor> floors;
   std::vector<Hump> humps;
   std::vector<Block> blocks;
+  std::vector<Bumper> bumpers;
   std::vector<Spinner> spinners;
   std::vector<Volume> checkpoints;
   Volume out_of_bounds;

@@ -47,6 +47,8 @@ constexpr platform::PhysicsMaterial kFairwayPhysics{0.6f, 0.0f, 0.0f};
 constexpr platform::PhysicsMaterial kSandPhysics{0.9f, 0.0f, 0.25f};
 constexpr platform::PhysicsMaterial kIcePhysics{0.05f, 0.0f, 0.012f};
 constexpr platform::PhysicsMaterial kWallPhysics{0.2f, 0.7f, 0.0f};
+// A bumper meets the ball at (0.3 + 2.1) / 2 = 1.2: it comes off a fifth faster than it came.
+constexpr platform::PhysicsMaterial kBumperPhysics{0.2f, 2.1f, 0.0f};
 constexpr float kWallSkirt = 0.1f;  // walls reach below the floor so no gap opens at a seam
 
 platform::Material material(const Look& look) {
@@ -310,6 +312,17 @@ void build_course(Engine& e, Object& root, const Course& c, bool game) {
   for (std::size_t i = 0; i < c.blocks.size(); ++i) {
     const Block& b = c.blocks[i];
     solid_box(e, root, fmt::format("block{}", i), b.center, yaw(b.yaw), b.size, b.look, kWallPhysics);
+  }
+  for (std::size_t i = 0; i < c.bumpers.size(); ++i) {
+    // A mesh, as only a mesh's surfaces may bounce above 1.
+    const Bumper& b = c.bumpers[i];
+    Object& o = place(e, root, fmt::format("bumper{}", i), b.center + Vec3(0, b.height * 0.5f, 0), kIdentity,
+                      {2 * b.radius, b.height, 2 * b.radius});
+    const auto mesh = platform::Mesh::cylinder();
+    draw(o, mesh, b.look);
+    auto& collider = o.add_component<platform::MeshCollider>();
+    collider.set_mesh(mesh->positions, mesh->indices);
+    collider.set_surfaces({kBumperPhysics}, std::vector<std::uint8_t>(mesh->triangle_count(), 1));
   }
   for (std::size_t i = 0; i < c.spinners.size(); ++i) build_spinner(e, root, c.spinners[i], i, game);
 

@@ -159,12 +159,17 @@ Spinner read_spinner(const AssetReader& r) {
 }
 
 Course read_course(const AssetReader& r) {
-  r.only({"floors", "humps", "blocks", "spinners", "checkpoints", "outOfBounds", "destroyers", "scrollers", "cup",
+  r.only({"floors", "humps", "blocks", "bumpers", "spinners", "checkpoints", "outOfBounds", "destroyers", "scrollers", "cup",
           "timer", "openingCutscene", "cameraTransitions", "circles", "cutscene", "introCamera"});
   Course c;
   for (const auto& f : r.array("floors", true, 1)) c.floors.push_back(read_floor(f));
   for (const auto& h : r.array("humps")) c.humps.push_back(read_hump(h));
   for (const auto& b : r.array("blocks")) c.blocks.push_back(read_block(b, kWall));
+  for (const auto& b : r.array("bumpers")) {
+    b.only({"center", "radius", "height", "look"});
+    c.bumpers.push_back({read_position(b, "center"), b.number("radius", 0.1f, 3, 0.3f), b.number("height", 0.1f, 3, 0.4f),
+                         read_look(b, "look", {{0.85f, 0.2f, 0.6f, 1}, "stripes", "", {1, 1}})});
+  }
   for (const auto& s : r.array("spinners")) c.spinners.push_back(read_spinner(s));
   for (const auto& v : r.array("checkpoints")) {
     v.only({"center", "size"});

@@ -57,6 +57,8 @@ CourseDistance::CourseDistance(const LevelFile& level, float cell) : cell_(cell)
       for (const Block& b : c.blocks)
         if (b.center.y - b.size.y * 0.5f < 2 * kBallRadius &&  // one overhead lets the ball pass
             in_rotated_rect(p, b.center, Vec2(b.size.x, b.size.z) * 0.5f + Vec2(margin), b.yaw)) walk = false;
+      for (const Bumper& b : c.bumpers)
+        if (glm::length(p - Vec2(b.center.x, b.center.z)) < b.radius + margin) walk = false;
       for (const Destroyer& d : c.destroyers)
         if (in_rotated_rect(p, d.volume.center, Vec2(d.volume.size.x, d.volume.size.z) * 0.5f + Vec2(margin), 0))
           walk = false;

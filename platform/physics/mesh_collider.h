@@ -48,7 +48,7 @@ class MeshCollider : public Collider {
   // Patches of other ground in one mesh (sand, ice): triangle t is of `materials[surface[t] - 1]`,
   // or of the collider's own material where surface[t] is 0. A patch's rolling friction is the
   // ground's own, not the larger of the two, so a slick patch rolls freer than the ball alone
-  // would. Throws std::invalid_argument unless there is one entry per triangle naming a material
+  // would; its bounciness may pass 1, a kick. Throws std::invalid_argument unless there is one entry per triangle naming a material
   // (or none at all: one material for the whole mesh).
   void set_surfaces(std::vector<PhysicsMaterial> materials, std::vector<std::uint8_t> surface);
   // The material of triangle t where it is a patch's; null where it is the collider's own.

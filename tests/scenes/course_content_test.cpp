@@ -156,6 +156,41 @@ TEST(CourseTemplates, SandStopsTheBallShortAndIceLetsItRunOn) {
   EXPECT_LT(ice.highest_hop, 0.02f);  // onto the patch and along it without a hop at the seam
 }
 
+TEST(CourseTemplates, ABumperKicksTheBallBackFasterThanItCameWhereAWallSlowsIt) {
+  // A post straight ahead of the tee: how fast the ball meets it and the fastest it comes away.
+  const auto bounce_off = [](const char* member, json post) {
+    json doc = json::parse(R"({
+      "shotCount": 3, "levelreward": 10,
+      "course": {"floors": [{"points": [[-2, 0, -2], [2, 0, -2], [2, 0, 30], [-2, 0, 30]]}],
+                 "outOfBounds": {"center": [0, -1.2, 10], "size": [30, 1, 100]},
+                 "cup": {"position": [1.5, 0, -1.5]}},
+      "scenery": {"ground": {"y": -2, "size": [40, 100]}}
+    })");
+    doc["course"][member] = json::array({post});
+    platform::HeadlessRuntime rt;
+    platform::Engine& e = rt.engine();
+    e.instantiate(scenes::course_template(scenes::parse_level(doc, "post.json"), scenes::CourseParts::physics), Vec3(0));
+    platform::Object& ball = e.instantiate(scenes::load_balls()[0], scenes::kBallSpawnPos);
+    rt.run_for(0.5);
+    auto& body = *ball.get_component<platform::Rigidbody>();
+    body.add_impulse({0, 0, 16});
+    float towards = 0, away = 0;
+    for (int frame = 0; frame < 60 * 4; ++frame) {
+      rt.step();
+      const float vz = body.velocity().z;
+      if (away == 0 && vz > 0) towards = vz;  // as it meets the post
+      if (vz < 0) away = std::max(away, -vz);
+    }
+    return std::pair{towards, away};
+  };
+  const auto [to_bumper, off_bumper] = bounce_off("bumpers", {{"center", {0, 0, 4}}, {"radius", 0.4}});
+  const auto [to_wall, off_wall] = bounce_off("blocks", {{"center", {0, 0.2, 4}}, {"size", {0.8, 0.4, 0.8}}});
+  ASSERT_GT(to_bumper, 1.0f);
+  EXPECT_GT(off_bumper, to_bumper * 1.1f);
+  EXPECT_GT(off_wall, 0.0f);
+  EXPECT_LT(off_wall, to_wall * 0.8f);
+}
+
 TEST(CourseTemplates, TheTouchRayAimsOnAPlaneThatTheBallFallsThrough) {
   // Level 3 climbs a ramp to a green at 0.6.
   const auto level = scenes::read_level_file(scenes::level_path(scenes::assets_dir(), 2));
