@@ -184,15 +184,15 @@ TEST(LevelFile, TheSolutionReplacedIsTheTopLevelMemberTheReaderReads) {
   EXPECT_THROW(scenes::with_solution(R"({"name": "solution", "list": [1, 2]})", shots, "x.json"), scenes::AssetError);
 }
 
-TEST(ShippedLevels, TwentyCoursesThatGrowHarderAndPayMore) {
+// How much harder each level plays is the player model's to say (Player.TheLastLevelPunishesAThumb
+// ThatTheFirstForgives); a hard level may give fewer shots, not more.
+TEST(ShippedLevels, TwentyCoursesThatPayMore) {
   const auto levels = scenes::read_level_files();
   ASSERT_EQ(levels.size(), 20u);
   for (std::size_t i = 1; i < levels.size(); ++i) {
     SCOPED_TRACE(levels[i].path.filename().string());
-    EXPECT_GE(levels[i].shotCount, levels[i - 1].shotCount);
     EXPECT_GT(levels[i].levelreward, levels[i - 1].levelreward);
   }
-  EXPECT_GT(levels.back().shotCount, levels.front().shotCount);
   for (const auto& l : levels) {
     SCOPED_TRACE(l.path.filename().string());
     EXPECT_FALSE(l.solution.empty()) << "no recorded solution";

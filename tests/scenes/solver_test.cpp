@@ -103,4 +103,16 @@ TEST(Player, AfterAMissItAimsAgainFromTheBallAndTheSameSeedPlaysTheSameRound) {
   EXPECT_GT(holed_after_a_miss, 0);
 }
 
+TEST(Player, TheLastLevelPunishesAThumbThatTheFirstForgives) {
+  const auto share = [](int index) {
+    const auto level = shipped(index);
+    int finished = 0;
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) finished += scenes::play_as_player(level, index, seed).finished;
+    return finished;
+  };
+  // Of ten rounds: nearly all on the first, not many more than half on the last.
+  EXPECT_GE(share(0), 9);
+  EXPECT_LE(share(19), 6);
+}
+
 }  // namespace
