@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 
 namespace app {
@@ -324,9 +325,32 @@ int run_player_report(const SolveArgs& args, const std::vector<int>& indexes) {
     // Each round its own stream, so the rounds do not depend on how the workers share them; the
     // same streams on every level, so a level moved to another place plays as it did.
     const std::uint64_t seed = args.seed * 1000003ull + static_cast<std::uint64_t>(round);
-    const scenes::PlayerRound r = scenes::play_as_player(levels[static_cast<std::size_t>(level)], level, seed, options);
-    if (!r.error.empty()) std::fprintf(stderr, "level %d, round %d: %s\n", level + 1, round + 1, r.error.c_str());
-    return RoundAnswer{level, round, r.shots, r.finished, r.error.empty()};
+    // A round in a process of its own, forked from one that has played nothing: what sessions
+    // before it left behind in a process shifts a round now and then by a frame.
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("cannot open a pipe to a round");
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("cannot start a round");
+    if (pid == 0) {
+      close(out[0]);
+      RoundAnswer a{level, round, 0, false, false};
+      try {
+        const scenes::PlayerRound r = scenes::play_as_player(levels[static_cast<std::size_t>(level)], level, seed, options);
+        if (!r.error.empty()) std::fprintf(stderr, "level %d, round %d: %s\n", level + 1, round + 1, r.error.c_str());
+        a = RoundAnswer{level, round, r.shots, r.finished, r.error.empty()};
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "level %d, round %d: %s\n", level + 1, round + 1, e.what());
+      }
+      _exit(write(out[1], &a, sizeof a) == static_cast<ssize_t>(sizeof a) ? 0 : 1);
+    }
+    close(out[1]);
+    RoundAnswer a;
+    const bool got = read(out[0], &a, sizeof a) == static_cast<ssize_t>(sizeof a);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!got) throw std::runtime_error("a round ended without an answer");
+    return a;
   };
   const std::function<RoundAnswer(int, int)> failed = [](int level, int round) {
     return RoundAnswer{level, round, 0, false, false};
