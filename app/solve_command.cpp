@@ -21,7 +21,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <stdexcept>
+#include <type_traits>
 
 namespace app {
 
@@ -34,6 +37,9 @@ struct SolveArgs {
   bool check = false;
   bool record = false;
   bool report = false;
+  bool first_shots = false;
+  int plays = 200;
+  std::uint64_t seed = 1;
   float heading_step = 6;
   int beam = 3;
 };
@@ -171,7 +177,87 @@ void take_answer(std::vector<CurveRow>& rows, const CurveAnswer& a) {
   if (a.verdict == static_cast<int>(harness::FirstShotVerdict::not_played)) ++row.not_played;
 }
 
-int run_report(const SolveArgs& args, const std::vector<int>& indexes) {
+// Runs tasks (level, task) in `jobs` forked workers, or in this process for one job, handing each
+// answer to `take` as it comes. `failed` stands for the answer of a task that threw. False when
+// some task went unanswered.
+template <class Answer>
+bool run_tasks(int jobs, const std::vector<std::pair<int, int>>& tasks, const std::function<Answer(int, int)>& answer,
+               const std::function<Answer(int, int)>& failed, const std::function<void(const Answer&)>& take) {
+  static_assert(std::is_trivially_copyable_v<Answer>, "answers go through a pipe");
+  if (jobs <= 1) {
+    for (const auto& [level, task] : tasks) take(answer(level, task));
+    return true;
+  }
+  // Workers take task numbers from one pipe and answer through another; each read and write is
+  // one whole record, which a pipe keeps in one piece.
+  std::signal(SIGPIPE, SIG_IGN);  // a worker that died shows as a short count, not a killed parent
+  int todo[2], answers[2];
+  if (pipe(todo) != 0 || pipe(answers) != 0) {
+    print_line("solve: cannot open the pipes to the workers");
+    return false;
+  }
+  const int workers = std::min<int>(jobs, static_cast<int>(tasks.size()));
+  for (int w = 0; w < workers; ++w) {
+    const pid_t pid = fork();
+    if (pid < 0) {
+      print_line("solve: cannot start a worker");
+      continue;
+    }
+    if (pid == 0) {
+      close(todo[1]);
+      close(answers[0]);
+      int k = 0;
+      int code = 0;
+      while (read(todo[0], &k, sizeof k) == static_cast<ssize_t>(sizeof k)) {
+        const auto [level, task] = tasks[static_cast<std::size_t>(k)];
+        Answer a;
+        try {
+          a = answer(level, task);
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "level %d, task %d: %s\n", level + 1, task, e.what());
+          code = 1;
+          a = failed(level, task);
+        }
+        if (write(answers[1], &a, sizeof a) != static_cast<ssize_t>(sizeof a)) _exit(1);
+      }
+      _exit(code);
+    }
+  }
+  close(answers[1]);
+  close(todo[0]);
+  // The task numbers fit in the pipe at once only for a few levels: feed them as answers come.
+  std::size_t fed = 0;
+  const auto feed = [&](std::size_t upto) {
+    for (; fed < std::min(upto, tasks.size()); ++fed) {
+      const int k = static_cast<int>(fed);
+      if (write(todo[1], &k, sizeof k) != static_cast<ssize_t>(sizeof k)) break;
+    }
+    if (fed == tasks.size() && todo[1] >= 0) {
+      close(todo[1]);
+      todo[1] = -1;
+    }
+  };
+  feed(static_cast<std::size_t>(2 * workers));
+  Answer a;
+  std::size_t answered = 0;
+  while (read(answers[0], &a, sizeof a) == static_cast<ssize_t>(sizeof a)) {
+    take(a);
+    ++answered;
+    feed(answered + static_cast<std::size_t>(2 * workers));
+  }
+  if (todo[1] >= 0) close(todo[1]);
+  close(answers[0]);
+  int status = 0;
+  while (wait(&status) > 0) {
+  }
+  if (answered != tasks.size()) {
+    print_line(fmt::format("solve: only {} of {} tasks were answered", answered, tasks.size()));
+    return false;
+  }
+  return true;
+}
+
+int run_first_shot_report(const SolveArgs& args, const std::vector<int>& indexes) {
   const std::vector<scenes::LevelFile> levels = scenes::read_level_files();
   const std::vector<scenes::Shot> grid = harness::FirstShotGrid{}.shots();
   std::vector<std::pair<int, int>> tasks;  // (level, task)
@@ -179,85 +265,20 @@ int run_report(const SolveArgs& args, const std::vector<int>& indexes) {
     for (int t = 0; t <= static_cast<int>(grid.size()); ++t) tasks.push_back({i, t});
   std::vector<CurveRow> rows(levels.size());
   const int per_level = static_cast<int>(grid.size()) + 1;
-  const auto level_done = [&](int i) {
-    const CurveRow& r = rows[static_cast<std::size_t>(i)];
-    std::fprintf(stderr, "level %d: fewest %d, %d of %d first shots still finish\n", i + 1, r.fewest, r.finishing,
-                 r.cells);
+  const std::function<CurveAnswer(int, int)> answer = [&](int level, int task) {
+    return answer_task(levels, grid, level, task);
   };
-  if (args.jobs <= 1) {
-    for (const auto& [level, task] : tasks) {
-      take_answer(rows, answer_task(levels, grid, level, task));
-      if (rows[static_cast<std::size_t>(level)].done == per_level) level_done(level);
-    }
-  } else {
-    // Workers take task numbers from one pipe and answer through another; each read and write is
-    // one whole record, which a pipe keeps in one piece.
-    std::signal(SIGPIPE, SIG_IGN);  // a worker that died shows as a short count, not a killed parent
-    int todo[2], answers[2];
-    if (pipe(todo) != 0 || pipe(answers) != 0) {
-      print_line("solve: cannot open the pipes to the workers");
-      return 1;
-    }
-    const int workers = std::min<int>(args.jobs, static_cast<int>(tasks.size()));
-    for (int w = 0; w < workers; ++w) {
-      const pid_t pid = fork();
-      if (pid < 0) {
-        print_line("solve: cannot start a worker");
-        continue;
-      }
-      if (pid == 0) {
-        close(todo[1]);
-        close(answers[0]);
-        int k = 0;
-        int code = 0;
-        while (read(todo[0], &k, sizeof k) == static_cast<ssize_t>(sizeof k)) {
-          CurveAnswer a;
-          try {
-            a = answer_task(levels, grid, tasks[static_cast<std::size_t>(k)].first, tasks[static_cast<std::size_t>(k)].second);
-          } catch (const std::exception& e) {
-            std::fprintf(stderr, "task %d: %s\n", k, e.what());
-            code = 1;
-            a = {tasks[static_cast<std::size_t>(k)].first, tasks[static_cast<std::size_t>(k)].second,
-                 static_cast<int>(harness::FirstShotVerdict::not_played), 0};
-          }
-          if (write(answers[1], &a, sizeof a) != static_cast<ssize_t>(sizeof a)) _exit(1);
-        }
-        _exit(code);
-      }
-    }
-    close(answers[1]);
-    close(todo[0]);
-    // The task numbers fit in the pipe at once only for a few levels: feed them as answers come.
-    std::size_t fed = 0;
-    const auto feed = [&](std::size_t upto) {
-      for (; fed < std::min(upto, tasks.size()); ++fed) {
-        const int k = static_cast<int>(fed);
-        if (write(todo[1], &k, sizeof k) != static_cast<ssize_t>(sizeof k)) break;
-      }
-      if (fed == tasks.size() && todo[1] >= 0) {
-        close(todo[1]);
-        todo[1] = -1;
-      }
-    };
-    feed(static_cast<std::size_t>(2 * workers));
-    CurveAnswer a;
-    std::size_t answered = 0;
-    while (read(answers[0], &a, sizeof a) == static_cast<ssize_t>(sizeof a)) {
-      take_answer(rows, a);
-      ++answered;
-      feed(answered + static_cast<std::size_t>(2 * workers));
-      if (rows[static_cast<std::size_t>(a.level)].done == per_level) level_done(a.level);
-    }
-    if (todo[1] >= 0) close(todo[1]);
-    close(answers[0]);
-    int status = 0;
-    while (wait(&status) > 0) {
-    }
-    if (answered != tasks.size()) {
-      print_line(fmt::format("solve: only {} of {} first shots were answered", answered, tasks.size()));
-      return 1;
-    }
-  }
+  const std::function<CurveAnswer(int, int)> failed = [](int level, int task) {
+    return CurveAnswer{level, task, static_cast<int>(harness::FirstShotVerdict::not_played), 0};
+  };
+  const std::function<void(const CurveAnswer&)> take = [&](const CurveAnswer& a) {
+    take_answer(rows, a);
+    const CurveRow& r = rows[static_cast<std::size_t>(a.level)];
+    if (r.done == per_level)
+      std::fprintf(stderr, "level %d: fewest %d, %d of %d first shots still finish\n", a.level + 1, r.fewest,
+                   r.finishing, r.cells);
+  };
+  if (!run_tasks(args.jobs, tasks, answer, failed, take)) return 1;
   print_line(fmt::format("first shots: headings every {} degrees, powers {}", harness::FirstShotGrid{}.heading_step,
                          fmt::join(harness::FirstShotGrid{}.powers, " ")));
   print_line("level  shots  fewest  still finishing");
@@ -277,6 +298,106 @@ int run_report(const SolveArgs& args, const std::vector<int>& indexes) {
   return all ? 0 : 1;
 }
 
+// One round of the player model, small enough for a pipe.
+struct RoundAnswer {
+  int level = 0;
+  int round = 0;
+  int shots = 0;
+  bool finished = false;
+  bool struck = true;  // false: a shot could not be played
+};
+
+struct PlayerRow {
+  int rounds = 0, finished = 0, shots = 0, not_struck = 0;
+  std::vector<int> finished_in;  // rounds finished in k shots, at k
+};
+
+// The player model over every level: share of rounds holed within the level's shots, mean shots
+// struck, and par, the shots the most finishing rounds took (the fewer on a tie).
+int run_player_report(const SolveArgs& args, const std::vector<int>& indexes) {
+  const std::vector<scenes::LevelFile> levels = scenes::read_level_files();
+  std::vector<std::pair<int, int>> tasks;
+  // Round by round across the levels, so every level's line comes in at about the same time.
+  for (int k = 0; k < args.plays; ++k)
+    for (int i : indexes) tasks.push_back({i, k});
+  std::vector<PlayerRow> rows(levels.size());
+  const harness::PlayerOptions options;
+  const std::function<RoundAnswer(int, int)> answer = [&](int level, int round) {
+    // Each round its own stream, so the rounds do not depend on how the workers share them; the
+    // same streams on every level, so a level moved to another place plays as it did.
+    const std::uint64_t seed = args.seed * 1000003ull + static_cast<std::uint64_t>(round);
+    // A round in a process of its own, forked from one that has played nothing: what sessions
+    // before it left behind in a process shifts a round now and then by a frame.
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("cannot open a pipe to a round");
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("cannot start a round");
+    if (pid == 0) {
+      close(out[0]);
+      RoundAnswer a{level, round, 0, false, false};
+      try {
+        const harness::PlayerRound r = harness::play_as_player(levels[static_cast<std::size_t>(level)], level, seed, options);
+        if (!r.error.empty()) std::fprintf(stderr, "level %d, round %d: %s\n", level + 1, round + 1, r.error.c_str());
+        a = RoundAnswer{level, round, r.shots, r.finished, r.error.empty()};
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "level %d, round %d: %s\n", level + 1, round + 1, e.what());
+      }
+      _exit(write(out[1], &a, sizeof a) == static_cast<ssize_t>(sizeof a) ? 0 : 1);
+    }
+    close(out[1]);
+    RoundAnswer a;
+    const bool got = read(out[0], &a, sizeof a) == static_cast<ssize_t>(sizeof a);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!got) throw std::runtime_error("a round ended without an answer");
+    return a;
+  };
+  const std::function<RoundAnswer(int, int)> failed = [](int level, int round) {
+    return RoundAnswer{level, round, 0, false, false};
+  };
+  const std::function<void(const RoundAnswer&)> take = [&](const RoundAnswer& a) {
+    PlayerRow& row = rows[static_cast<std::size_t>(a.level)];
+    ++row.rounds;
+    row.shots += a.shots;
+    if (!a.struck) ++row.not_struck;
+    if (a.finished) {
+      ++row.finished;
+      if (row.finished_in.size() <= static_cast<std::size_t>(a.shots)) row.finished_in.resize(a.shots + 1, 0);
+      ++row.finished_in[static_cast<std::size_t>(a.shots)];
+    }
+    if (row.rounds == args.plays)
+      std::fprintf(stderr, "level %d: %d of %d rounds finish\n", a.level + 1, row.finished, row.rounds);
+  };
+  if (!run_tasks(args.jobs, tasks, answer, failed, take)) return 1;
+  print_line(fmt::format("a player's thumb: heading off by {} degrees, power by {:.0f}% (standard deviations), {} rounds "
+                         "a level, seed {}",
+                         options.thumb.heading_sd, options.thumb.power_sd * 100, args.plays, args.seed));
+  print_line("level  shots  plan  finish  mean shots  par  % holed within 1, 2, ... shots");
+  bool all = true;
+  for (int i : indexes) {
+    const PlayerRow& r = rows[static_cast<std::size_t>(i)];
+    const scenes::LevelFile& level = levels[static_cast<std::size_t>(i)];
+    int par = 0;
+    for (std::size_t k = 1; k < r.finished_in.size(); ++k)
+      if (par == 0 || r.finished_in[k] > r.finished_in[static_cast<std::size_t>(par)]) par = static_cast<int>(k);
+    all = all && r.not_struck == 0;
+    // The share holed within 1, 2, ... shots: what the level would give with fewer shots.
+    std::string within;
+    int holed = 0;
+    for (int k = 1; k <= level.shotCount; ++k) {
+      if (static_cast<std::size_t>(k) < r.finished_in.size()) holed += r.finished_in[static_cast<std::size_t>(k)];
+      within += fmt::format(" {:>3.0f}", r.rounds ? 100.0 * holed / r.rounds : 0.0);
+    }
+    print_line(fmt::format("{:>5}  {:>5}  {:>4}  {:>5.1f}%  {:>10.2f}  {:>3}  {}{}", i + 1, level.shotCount,
+                           level.solution.size(), r.rounds ? 100.0 * r.finished / r.rounds : 0.0,
+                           r.rounds ? static_cast<double>(r.shots) / r.rounds : 0.0,
+                           par > 0 ? std::to_string(par) : "-", within,
+                           r.not_struck ? fmt::format("  ({} rounds with a shot not struck)", r.not_struck) : ""));
+  }
+  return all ? 0 : 1;
+}
+
 int run_solve(const SolveArgs& args) {
   platform::log::set_console_enabled(false);
   // Every try is a fresh session with a saved-state file of its own; on a memory file system
@@ -292,7 +413,7 @@ int run_solve(const SolveArgs& args) {
     print_line(fmt::format("solve: {}", e.what()));
     return 2;
   }
-  if (args.report) return run_report(args, indexes);
+  if (args.report) return args.first_shots ? run_first_shot_report(args, indexes) : run_player_report(args, indexes);
   if (args.jobs <= 1) {
     bool all = true;
     for (int i : indexes) all = run_level(args, i) && all;
@@ -347,11 +468,18 @@ void add_solve_command(CLI::App& app, Options& options) {
                 "Record the play of the level files' shots into assets/solutions/ instead of searching")
       ->excludes("--write")
       ->excludes("--check");
-  cmd->add_flag("--report", args->report,
-                "Print the difficulty curve: the fewest shots found and the share of first shots that still finish")
-      ->excludes("--write")
-      ->excludes("--check")
-      ->excludes("--record");
+  auto* report = cmd->add_flag("--report", args->report,
+                               "Print the difficulty curve: a player with a thumb's errors plays each level's "
+                               "shots, re-aiming after a miss; the share of rounds that finish, mean shots, par");
+  report->excludes("--write")->excludes("--check")->excludes("--record");
+  cmd->add_option("--plays", args->plays, "Rounds of the player a level, for --report")
+      ->check(CLI::Range(1, 100000))
+      ->needs(report);
+  cmd->add_option("--seed", args->seed, "Seed of the player's errors, for --report")->needs(report);
+  cmd->add_flag("--first-shots", args->first_shots,
+                "With --report: instead of the player, the share of a grid of first shots after which the level "
+                "can still be finished, and the fewest shots found")
+      ->needs(report);
   cmd->add_option("--heading-step", args->heading_step, "Degrees between the headings tried first")
       ->check(number_from(1, 45));
   cmd->add_option("--beam", args->beam, "Resting places carried on to the next shot")->check(CLI::Range(1, 20));

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <queue>
+#include <random>
 
 namespace harness {
 
@@ -59,6 +60,8 @@ CourseDistance::CourseDistance(const scenes::LevelFile& level, float cell) : cel
       for (const Block& b : c.blocks)
         if (b.center.y - b.size.y * 0.5f < 2 * scenes::kBallRadius &&  // one overhead lets the ball pass
             in_rotated_rect(p, b.center, Vec2(b.size.x, b.size.z) * 0.5f + Vec2(margin), b.yaw)) walk = false;
+      for (const Bumper& b : c.bumpers)
+        if (glm::length(p - Vec2(b.center.x, b.center.z)) < b.radius + margin) walk = false;
       for (const Destroyer& d : c.destroyers)
         if (in_rotated_rect(p, d.volume.center, Vec2(d.volume.size.x, d.volume.size.z) * 0.5f + Vec2(margin), 0))
           walk = false;
@@ -318,6 +321,108 @@ FirstShotResult after_first_shot(const scenes::LevelFile& level, int index, scen
     out.shots = static_cast<int>(found->shots.size());
   }
   return out;
+}
+
+namespace {
+
+// The heading whose first stretch brings the ball nearest the cup round the walls: the way along
+// the fairway as a player sees it from the ball.
+float way_ahead(const CourseDistance& distance, const Vec3& ball) {
+  float best = 0, best_distance = kFar;
+  for (float h = 0; h < 360; h += 5) {
+    const float r = h * platform::kDeg2Rad;
+    const float d = distance.at(ball + Vec3(std::sin(r), 0, std::cos(r)) * 1.5f);
+    if (d < best_distance) {
+      best = h;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+class Player {
+ public:
+  Player(const LevelFile& level, int index, std::uint64_t seed, const PlayerOptions& options)
+      : level_(level), index_(index), options_(options), rng_(seed) {}
+
+  PlayerRound run() {
+    PlayerRound out;
+    Replay now;
+    now.status = game::GameStatus::Playing;
+    now.ball = kBallSpawnPos;
+    for (int k = 0; k < level_.shotCount; ++k) {
+      const Shot meant = k == 0 && !level_.solution.empty() ? level_.solution.front() : next_shot(now.ball);
+      played_.push_back(thumb(meant));
+      now = replay_level(index_, played_);
+      out.shots = now.shots;
+      if (!now.error.empty()) {
+        out.error = now.error;
+        return out;
+      }
+      if (now.complete()) {
+        out.finished = true;
+        return out;
+      }
+      if (now.status != game::GameStatus::Playing) return out;  // into a destroyer or out of time
+    }
+    return out;
+  }
+
+ private:
+  Shot thumb(Shot meant) {
+    std::normal_distribution<float> heading(0, options_.thumb.heading_sd), power(0, options_.thumb.power_sd);
+    const float h = meant.heading + heading(rng_);
+    const float p = std::clamp(meant.power * (1 + power(rng_)), 0.05f, 1.0f);
+    return recorded({h, p});
+  }
+
+  // From where the ball lies: the plan's next shot when the rest of the plan still holes, else the fan's shot that
+  // holes or leaves the ball nearest the cup.
+  Shot next_shot(const Vec3& ball) {
+    const std::size_t k = played_.size();
+    if (k < level_.solution.size()) {
+      std::vector<Shot> rest = played_;
+      rest.insert(rest.end(), level_.solution.begin() + static_cast<std::ptrdiff_t>(k), level_.solution.end());
+      if (replay_level(index_, rest).complete()) return level_.solution[k];
+    }
+    const float ahead = way_ahead(distance_, ball);
+    Shot best = recorded({ahead, options_.powers.empty() ? 0.6f : options_.powers[options_.powers.size() / 2]});
+    float best_distance = kFar;
+    for (float off = 0; off <= options_.fan + 1e-3f; off += options_.fan_step)
+      for (float side : {1.0f, -1.0f}) {
+        if (off == 0 && side < 0) continue;
+        for (float p : options_.powers) {
+          const Shot shot = recorded({ahead + side * off, p});
+          const Replay r = try_shot(shot);
+          if (r.complete()) return shot;
+          if (!r.error.empty() || r.status != game::GameStatus::Playing || r.shots != static_cast<int>(k) + 1) continue;
+          if (const float d = distance_.at(r.ball); d < best_distance) {
+            best = shot;
+            best_distance = d;
+          }
+        }
+      }
+    return best;
+  }
+
+  Replay try_shot(Shot shot) {
+    std::vector<Shot> shots = played_;
+    shots.push_back(shot);
+    return replay_level(index_, shots);
+  }
+
+  const LevelFile& level_;
+  int index_;
+  PlayerOptions options_;
+  CourseDistance distance_{level_};
+  std::mt19937_64 rng_;
+  std::vector<Shot> played_;
+};
+
+}  // namespace
+
+PlayerRound play_as_player(const LevelFile& level, int index, std::uint64_t seed, const PlayerOptions& options) {
+  return Player(level, index, seed, options).run();
 }
 
 }  // namespace harness

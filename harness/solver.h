@@ -3,6 +3,7 @@
 // gameplay scene through the pointer (replay_level), so what is found is what a replay does.
 #include "scenes/levels.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -75,5 +76,33 @@ struct FirstShotResult {
 // Plays `first` on the level and searches on from where it leaves the ball.
 FirstShotResult after_first_shot(const scenes::LevelFile& level, int index, scenes::Shot first,
                                  const SolveOptions& follow_up = follow_up_options());
+
+// A player on a phone: the level's plan played through a thumb that is a little off each time.
+// The drag that aims a shot is some 3 cm long; a fingertip lands within a millimetre or two of
+// where it means to, which turns the line by about 3 degrees and stretches or shortens the drag,
+// and with it the power, by about 6%.
+struct Thumb {
+  float heading_sd = 3;    // degrees
+  float power_sd = 0.06f;  // a share of the power meant
+};
+
+struct PlayerOptions {
+  Thumb thumb;
+  // After a shot that left the plan, the next is chosen again from where the ball lies: the
+  // plan's own next shot if the rest of the plan still holes from there, else the best of a fan of headings round the way
+  // along the fairway and these powers (a player looks where to go, not at every heading).
+  float fan = 60;       // degrees either side
+  float fan_step = 12;  // degrees
+  std::vector<float> powers = {0.45f, 0.6f, 0.75f, 0.9f, 1.0f};
+};
+
+struct PlayerRound {
+  bool finished = false;  // holed within the level's shots
+  int shots = 0;          // struck
+  std::string error;      // a shot that could not be played
+};
+
+// One round of a player seeded with `seed`: the same seed plays the same round.
+PlayerRound play_as_player(const scenes::LevelFile& level, int index, std::uint64_t seed, const PlayerOptions& options = {});
 
 }  // namespace harness

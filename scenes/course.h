@@ -21,6 +21,9 @@ struct CameraPose {
   platform::Vec3 look_at{0, 0, 1};
 };
 
+// What a fairway is made of: turf rolls as the ball would anyway, sand slows it hard, ice hardly at all.
+enum class Surface { turf, sand, ice };
+
 // A walkable polygon (flat green, ramp or bank: each corner carries its own height), with walls on
 // the edges that `walls` lists. Edge i runs from corner i to corner i + 1.
 struct Floor {
@@ -28,6 +31,7 @@ struct Floor {
   std::vector<bool> walls;  // one per edge
   float wall_height = 0.3f;
   float wall_thickness = 0.2f;
+  Surface surface = Surface::turf;
   Look look;
   Look wall_look;
 };
@@ -42,6 +46,7 @@ struct Hump {
   int segments = 16;
   bool walls = true;
   float wall_height = 0.3f;
+  Surface surface = Surface::turf;
   Look look;
   Look wall_look;
 };
@@ -50,6 +55,14 @@ struct Block {
   platform::Vec3 center{0};
   platform::Vec3 size{1};
   float yaw = 0;
+  Look look;
+};
+
+// A round post standing on the course that kicks the ball off faster than it came.
+struct Bumper {
+  platform::Vec3 center{0};  // the middle of its foot, on the floor
+  float radius = 0.3f;
+  float height = 0.4f;
   Look look;
 };
 
@@ -112,6 +125,7 @@ struct Course {
   std::vector<Floor> floors;
   std::vector<Hump> humps;
   std::vector<Block> blocks;
+  std::vector<Bumper> bumpers;
   std::vector<Spinner> spinners;
   std::vector<Volume> checkpoints;
   Volume out_of_bounds;

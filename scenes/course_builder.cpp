@@ -24,6 +24,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -41,7 +42,13 @@ const Quat kIdentity{1, 0, 0, 0};
 
 // Surfaces: the fairway grips and lets the ball roll; walls give some of the speed back.
 constexpr platform::PhysicsMaterial kFairwayPhysics{0.6f, 0.0f, 0.0f};
+// Sand grips and drags some six times harder than the ball's own roll; ice lets it slide and
+// roll on with a quarter of it.
+constexpr platform::PhysicsMaterial kSandPhysics{0.9f, 0.0f, 0.25f};
+constexpr platform::PhysicsMaterial kIcePhysics{0.05f, 0.0f, 0.012f};
 constexpr platform::PhysicsMaterial kWallPhysics{0.2f, 0.7f, 0.0f};
+// A bumper meets the ball at (0.3 + 2.1) / 2 = 1.2: it comes off a fifth faster than it came.
+constexpr platform::PhysicsMaterial kBumperPhysics{0.2f, 2.1f, 0.0f};
 constexpr float kWallSkirt = 0.1f;  // walls reach below the floor so no gap opens at a seam
 
 platform::Material material(const Look& look) {
@@ -117,14 +124,17 @@ void trim(Engine& e, Object& parent, const Vec3& a, const Vec3& b, const Look& l
 
 // Every walkable surface of a course goes into one triangle mesh: a ball crossing from one
 // collider to another hops at the seam, inside one mesh the seams are smoothed.
+// Sand and ice are patches of that mesh, each triangle knowing its ground.
 struct Fairway {
   std::vector<Vec3> points;
   std::vector<std::uint32_t> indices;
-  void add(const std::vector<Vec3>& p, const std::vector<std::uint32_t>& tris, const Vec3& offset = Vec3(0),
-           const Quat& rotation = kIdentity) {
+  std::vector<std::uint8_t> surfaces;  // per triangle: 0 turf, 1 sand, 2 ice
+  void add(const std::vector<Vec3>& p, const std::vector<std::uint32_t>& tris, Surface surface,
+           const Vec3& offset = Vec3(0), const Quat& rotation = kIdentity) {
     const auto base = static_cast<std::uint32_t>(points.size());
     for (const Vec3& v : p) points.push_back(offset + rotation * v);
     for (std::uint32_t i : tris) indices.push_back(base + i);
+    surfaces.insert(surfaces.end(), tris.size() / 3, static_cast<std::uint8_t>(surface));
   }
 };
 
@@ -132,7 +142,7 @@ void build_floor(Engine& e, Object& parent, Fairway& fairway, const Floor& f, st
   Object& o = place(e, parent, fmt::format("floor{}", index), Vec3(0));
   const auto tris = *triangulate_xz(f.points);  // checked when the file was read
   draw(o, platform::Mesh::custom(f.points, tris), f.look);
-  fairway.add(f.points, tris);
+  fairway.add(f.points, tris, f.surface);
   const bool anticlockwise = signed_area_xz(f.points) > 0;
   const Look edge = plain(shade(f.wall_look.color, 0.8f));
   for (std::size_t i = 0; i < f.points.size(); ++i) {
@@ -170,7 +180,7 @@ void build_hump(Engine& e, Object& parent, Fairway& fairway, const Hump& h, std:
     tris.insert(tris.end(), {l0, l1, r0, r0, l1, r1});
   }
   draw(o, platform::Mesh::custom(points, tris), h.look);
-  fairway.add(points, tris, h.center, yaw(h.yaw));
+  fairway.add(points, tris, h.surface, h.center, yaw(h.yaw));
   if (!h.walls) return;
   const Quat rot = yaw(h.yaw);
   for (int i = 0; i < h.segments; ++i)
@@ -296,9 +306,23 @@ void build_course(Engine& e, Object& root, const Course& c, bool game) {
   auto& collider = surface.add_component<platform::MeshCollider>();
   collider.set_mesh(std::move(fairway.points), std::move(fairway.indices));
   collider.set_material(kFairwayPhysics);
+  static_assert(static_cast<int>(Surface::sand) == 1 && static_cast<int>(Surface::ice) == 2);
+  if (std::any_of(fairway.surfaces.begin(), fairway.surfaces.end(), [](std::uint8_t k) { return k != 0; }))
+    collider.set_surfaces({kSandPhysics, kIcePhysics}, std::move(fairway.surfaces));
   for (std::size_t i = 0; i < c.blocks.size(); ++i) {
     const Block& b = c.blocks[i];
     solid_box(e, root, fmt::format("block{}", i), b.center, yaw(b.yaw), b.size, b.look, kWallPhysics);
+  }
+  for (std::size_t i = 0; i < c.bumpers.size(); ++i) {
+    // A mesh, as only a mesh's surfaces may bounce above 1.
+    const Bumper& b = c.bumpers[i];
+    Object& o = place(e, root, fmt::format("bumper{}", i), b.center + Vec3(0, b.height * 0.5f, 0), kIdentity,
+                      {2 * b.radius, b.height, 2 * b.radius});
+    const auto mesh = platform::Mesh::cylinder();
+    draw(o, mesh, b.look);
+    auto& collider = o.add_component<platform::MeshCollider>();
+    collider.set_mesh(mesh->positions, mesh->indices);
+    collider.set_surfaces({kBumperPhysics}, std::vector<std::uint8_t>(mesh->triangle_count(), 1));
   }
   for (std::size_t i = 0; i < c.spinners.size(); ++i) build_spinner(e, root, c.spinners[i], i, game);
 

@@ -63,10 +63,24 @@ Volume read_volume(const AssetReader& r) {
 }
 
 const Look kFairway{{0.20f, 0.62f, 0.25f, 1}, "stripes", "", {1, 1}};
+const Look kSand{{0.91f, 0.80f, 0.55f, 1}, "", "", {1, 1}};
+const Look kIce{{0.80f, 0.93f, 0.98f, 1}, "", "", {1, 1}};
+
+Surface read_surface(const AssetReader& r) {
+  const std::string s = r.text("surface", "turf");
+  if (s == "turf") return Surface::turf;
+  if (s == "sand") return Surface::sand;
+  if (s == "ice") return Surface::ice;
+  r.fail_member("surface", "\"turf\", \"sand\" or \"ice\"");
+  return Surface::turf;
+}
+
+// A sand or ice patch looks like one unless the file says otherwise.
+const Look& surface_look(Surface s) { return s == Surface::sand ? kSand : s == Surface::ice ? kIce : kFairway; }
 const Look kWall{{0.55f, 0.33f, 0.18f, 1}, "", "", {1, 1}};
 
 Floor read_floor(const AssetReader& r) {
-  r.only({"points", "walls", "wallHeight", "wallThickness", "look", "wallLook"});
+  r.only({"points", "walls", "wallHeight", "wallThickness", "surface", "look", "wallLook"});
   Floor f;
   for (const auto& p : r.array("points", true, 3)) {
     f.points.push_back(p.as_vec3());
@@ -96,13 +110,14 @@ Floor read_floor(const AssetReader& r) {
   }
   f.wall_height = r.number("wallHeight", 0.05f, 5, f.wall_height);
   f.wall_thickness = r.number("wallThickness", 0.05f, 2, f.wall_thickness);
-  f.look = read_look(r, "look", kFairway);
+  f.surface = read_surface(r);
+  f.look = read_look(r, "look", surface_look(f.surface));
   f.wall_look = read_look(r, "wallLook", kWall);
   return f;
 }
 
 Hump read_hump(const AssetReader& r) {
-  r.only({"center", "size", "yaw", "height", "segments", "walls", "wallHeight", "look", "wallLook"});
+  r.only({"center", "size", "yaw", "height", "segments", "walls", "wallHeight", "surface", "look", "wallLook"});
   Hump h;
   h.center = read_position(r, "center");
   h.size = read_size2(r, "size");
@@ -112,7 +127,8 @@ Hump read_hump(const AssetReader& r) {
   h.segments = r.integer("segments", 2, 64, h.segments);
   h.walls = r.boolean("walls", true);
   h.wall_height = r.number("wallHeight", 0.05f, 5, h.wall_height);
-  h.look = read_look(r, "look", kFairway);
+  h.surface = read_surface(r);
+  h.look = read_look(r, "look", surface_look(h.surface));
   h.wall_look = read_look(r, "wallLook", kWall);
   return h;
 }
@@ -143,12 +159,17 @@ Spinner read_spinner(const AssetReader& r) {
 }
 
 Course read_course(const AssetReader& r) {
-  r.only({"floors", "humps", "blocks", "spinners", "checkpoints", "outOfBounds", "destroyers", "scrollers", "cup",
+  r.only({"floors", "humps", "blocks", "bumpers", "spinners", "checkpoints", "outOfBounds", "destroyers", "scrollers", "cup",
           "timer", "openingCutscene", "cameraTransitions", "circles", "cutscene", "introCamera"});
   Course c;
   for (const auto& f : r.array("floors", true, 1)) c.floors.push_back(read_floor(f));
   for (const auto& h : r.array("humps")) c.humps.push_back(read_hump(h));
   for (const auto& b : r.array("blocks")) c.blocks.push_back(read_block(b, kWall));
+  for (const auto& b : r.array("bumpers")) {
+    b.only({"center", "radius", "height", "look"});
+    c.bumpers.push_back({read_position(b, "center"), b.number("radius", 0.1f, 3, 0.3f), b.number("height", 0.1f, 3, 0.4f),
+                         read_look(b, "look", {{0.85f, 0.2f, 0.6f, 1}, "stripes", "", {1, 1}})});
+  }
   for (const auto& s : r.array("spinners")) c.spinners.push_back(read_spinner(s));
   for (const auto& v : r.array("checkpoints")) {
     v.only({"center", "size"});

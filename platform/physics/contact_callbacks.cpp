@@ -1,5 +1,8 @@
 #include "platform/physics/contact_callbacks.h"
 
+#include "platform/physics/body_builder.h"
+#include "platform/physics/mesh_collider.h"
+
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
@@ -75,16 +78,31 @@ void put_under_sphere(btManifoldPoint& cp, const btCollisionObjectWrapper* spher
 
 // Without this a ball rolling over the inner edges of a course mesh hops at every triangle seam.
 // The edge fix expects the mesh as the second object of the contact.
-bool smooth_mesh_edges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+// A triangle of a patch (sand, ice) brings its own material to the contact.
+void apply_surface(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh, int triangle,
+                   const btCollisionObjectWrapper* other) {
+  const auto* m = dynamic_cast<const MeshCollider*>(BodyBuilder::collider_of(*mesh->getCollisionObject(), -1));
+  const PhysicsMaterial* s = m ? m->surface_of(triangle) : nullptr;
+  if (!s) return;
+  const btCollisionObject* o = other->getCollisionObject();
+  cp.m_combinedFriction = (o->getFriction() + s->friction) * btScalar(0.5);
+  cp.m_combinedRestitution = (o->getRestitution() + s->bounciness) * btScalar(0.5);
+  cp.m_combinedRollingFriction = s->rolling_friction;
+  cp.m_combinedSpinningFriction = s->rolling_friction;
+}
+
+bool smooth_mesh_edges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                        const btCollisionObjectWrapper* w1, int part1, int index1) {
   if (is_mesh_triangle(w1)) {
     btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
     put_under_sphere(cp, w0, w1);
+    apply_surface(cp, w1, index1, w0);
   } else if (is_mesh_triangle(w0)) {
     swap_sides(cp);
     btAdjustInternalEdgeContacts(cp, w0, w1, cp.m_partId1, cp.m_index1);
     put_under_sphere(cp, w1, w0);
     swap_sides(cp);
+    apply_surface(cp, w0, index0, w1);
   }
   return true;
 }

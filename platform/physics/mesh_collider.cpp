@@ -49,11 +49,28 @@ detail::MeshShapeData& TriangleMesh::shape_data() const {
 
 void MeshCollider::set_mesh(std::shared_ptr<const TriangleMesh> mesh) {
   mesh_ = std::move(mesh);
+  surface_materials_.clear();
+  surface_.clear();
   shape_changed();
 }
 
 void MeshCollider::set_mesh(std::vector<Vec3> vertices, std::vector<std::uint32_t> indices) {
   set_mesh(TriangleMesh::create(std::move(vertices), std::move(indices)));
+}
+
+void MeshCollider::set_surfaces(std::vector<PhysicsMaterial> materials, std::vector<std::uint8_t> surface) {
+  if (!surface.empty() && (!mesh_ || surface.size() != mesh_->triangle_count()))
+    throw std::invalid_argument("MeshCollider::set_surfaces: one surface per triangle of the mesh");
+  for (std::uint8_t k : surface)
+    if (k > materials.size()) throw std::invalid_argument("MeshCollider::set_surfaces: a surface names no material");
+  surface_materials_ = std::move(materials);
+  surface_ = std::move(surface);
+}
+
+const PhysicsMaterial* MeshCollider::surface_of(int triangle) const {
+  if (triangle < 0 || static_cast<std::size_t>(triangle) >= surface_.size()) return nullptr;
+  const std::uint8_t k = surface_[static_cast<std::size_t>(triangle)];
+  return k == 0 ? nullptr : &surface_materials_[k - 1];
 }
 
 void MeshCollider::set_convex(bool convex) {

@@ -45,6 +45,14 @@ class MeshCollider : public Collider {
   void set_mesh(std::vector<Vec3> vertices, std::vector<std::uint32_t> indices);
   bool convex() const { return convex_; }
   void set_convex(bool convex);
+  // Patches of other ground in one mesh (sand, ice): triangle t is of `materials[surface[t] - 1]`,
+  // or of the collider's own material where surface[t] is 0. A patch's rolling friction is the
+  // ground's own, not the larger of the two, so a slick patch rolls freer than the ball alone
+  // would; its bounciness may pass 1, a kick. Throws std::invalid_argument unless there is one entry per triangle naming a material
+  // (or none at all: one material for the whole mesh).
+  void set_surfaces(std::vector<PhysicsMaterial> materials, std::vector<std::uint8_t> surface);
+  // The material of triangle t where it is a patch's; null where it is the collider's own.
+  const PhysicsMaterial* surface_of(int triangle) const;
 
  protected:
   std::unique_ptr<btCollisionShape> build_shape(const Vec3& scale, bool dynamic) const override;
@@ -52,6 +60,8 @@ class MeshCollider : public Collider {
  private:
   std::shared_ptr<const TriangleMesh> mesh_;
   bool convex_ = false;
+  std::vector<PhysicsMaterial> surface_materials_;
+  std::vector<std::uint8_t> surface_;
 };
 
 }  // namespace platform

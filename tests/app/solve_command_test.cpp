@@ -1,6 +1,6 @@
 // `minigolf solve --check` and `--record` on a copy of the assets: an edited level file or a lost
 // recording fails the check with the command that renews it, and `--record` renews it unless the
-// shots no longer hole.
+// shots no longer hole. `--report` repeats itself.
 #include "scenes/levels.h"
 #include "harness/solution_replay.h"
 #include "tests/app/command_run.h"
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -78,6 +79,26 @@ TEST_F(SolveCommand, RecordingShotsThatNoLongerHoleFailsNamingTheLevel) {
   EXPECT_TRUE(says(r, "level 3: not recorded")) << r.out;
   EXPECT_TRUE(says(r, "run `minigolf solve --level 3 --write`")) << r.out;
   EXPECT_EQ(fs::last_write_time(file), before) << "the old recording is left as it was";
+}
+
+// The report's table, without the progress lines whose order follows the workers.
+std::string table(const CommandRun& r) {
+  std::string out, line;
+  for (std::istringstream in(r.out); std::getline(in, line);)
+    if (line.find("rounds finish") == std::string::npos) out += line + "\n";
+  return out;
+}
+
+TEST_F(SolveCommand, TheReportOfThePlayerRepeatsWhateverTheJobs) {
+  const CommandRun one = run_minigolf("solve --report --level 1 --level 2 --plays 4 --jobs 1");
+  ASSERT_EQ(one.code, 0) << one.out;
+  EXPECT_TRUE(says(one, "4 rounds a level, seed 1")) << one.out;
+  // The first level's three shots are enough for every round.
+  EXPECT_TRUE(says(one, "    1      3     1  100.0%")) << one.out;
+  const CommandRun two = run_minigolf("solve --report --level 1 --level 2 --plays 4 --jobs 2");
+  EXPECT_EQ(table(two), table(one));
+  const CommandRun other = run_minigolf("solve --report --level 1 --level 2 --plays 4 --seed 2");
+  EXPECT_NE(table(other), table(one));
 }
 
 }  // namespace

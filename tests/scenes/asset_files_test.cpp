@@ -61,6 +61,11 @@ TEST(LevelFile, RefusesABrokenFileNamingTheFieldAndWhatWasExpected) {
        "course.cup.position: expected a point on one of the floors"},
       {"tee off the course", [](json& j) { j["course"]["floors"][0]["points"][0] = json::parse("[0.5, 0, -1]"); },
        "course.floors: expected a floor under the tee at the origin"},
+      {"a surface the courses do not have", [](json& j) { j["course"]["floors"][0]["surface"] = "mud"; },
+       "course.floors[0].surface: expected \"turf\", \"sand\" or \"ice\", found \"mud\""},
+      {"a bumper without width",
+       [](json& j) { j["course"]["bumpers"] = json::array({{{"center", {0, 0, 3}}, {"radius", 0}}}); },
+       "course.bumpers[0].radius: expected a number from 0.1 to 3, found 0"},
       {"power above 1", [](json& j) { j["solution"][0]["power"] = 1.5; }, "solution[0].power: expected a number from 0 to 1, found 1.5"},
       {"more shots than allowed", [](json& j) { j["shotCount"] = 1; j["solution"].push_back(j["solution"][0]); },
        "solution: expected at most shotCount (1) shots"},
@@ -184,15 +189,15 @@ TEST(LevelFile, TheSolutionReplacedIsTheTopLevelMemberTheReaderReads) {
   EXPECT_THROW(scenes::with_solution(R"({"name": "solution", "list": [1, 2]})", shots, "x.json"), scenes::AssetError);
 }
 
-TEST(ShippedLevels, TwentyCoursesThatGrowHarderAndPayMore) {
+// How much harder each level plays is the player model's to say (Player.TheLastLevelPunishesAThumb
+// ThatTheFirstForgives); a hard level may give fewer shots, not more.
+TEST(ShippedLevels, TwentyCoursesThatPayMore) {
   const auto levels = scenes::read_level_files();
   ASSERT_EQ(levels.size(), 20u);
   for (std::size_t i = 1; i < levels.size(); ++i) {
     SCOPED_TRACE(levels[i].path.filename().string());
-    EXPECT_GE(levels[i].shotCount, levels[i - 1].shotCount);
     EXPECT_GT(levels[i].levelreward, levels[i - 1].levelreward);
   }
-  EXPECT_GT(levels.back().shotCount, levels.front().shotCount);
   for (const auto& l : levels) {
     SCOPED_TRACE(l.path.filename().string());
     EXPECT_FALSE(l.solution.empty()) << "no recorded solution";

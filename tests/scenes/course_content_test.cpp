@@ -42,8 +42,9 @@ struct Roll {
 };
 
 // A full-power shot: the drag reaches MaxForce / forceModifier and the power MaxForce, so the
-// impulse is their product along the heading.
-Roll full_power_roll(const scenes::LevelFile& course, const platform::Template& ball_template, float mark) {
+// impulse is their product along the heading (times `share` for a softer one).
+Roll full_power_roll(const scenes::LevelFile& course, const platform::Template& ball_template, float mark,
+                     float share = 1) {
   platform::HeadlessRuntime rt;
   platform::Engine& e = rt.engine();
   e.instantiate(scenes::course_template(course, scenes::CourseParts::physics), Vec3(0));
@@ -52,7 +53,7 @@ Roll full_power_roll(const scenes::LevelFile& course, const platform::Template& 
   auto& control = *ball.get_component<game::BallControl>();
   auto& body = *ball.get_component<platform::Rigidbody>();
   const Vec3 start = ball.transform().position();
-  body.add_impulse({0, 0, control.MaxForce * control.MaxForce / control.forceModifier});
+  body.add_impulse({0, 0, share * control.MaxForce * control.MaxForce / control.forceModifier});
   Roll r;
   for (int frame = 1; frame < 60 * 30; ++frame) {
     rt.step();
@@ -130,6 +131,64 @@ TEST(CourseTemplates, TheBallRunsOverTheSeamsBetweenFloorsWithoutHopping) {
   const Roll pieces = full_power_roll(straight_course(12, 5), scenes::load_balls()[0], 1);
   EXPECT_LT(pieces.highest_hop, 0.06f);
   EXPECT_NEAR(pieces.distance, one.distance, one.distance * 0.05f);
+}
+
+TEST(CourseTemplates, SandStopsTheBallShortAndIceLetsItRunOn) {
+  // The tee on turf, then 90 units of the surface under test, in one fairway mesh.
+  const auto roll_on = [](const char* surface) {
+    json doc = json::parse(R"({
+      "shotCount": 3, "levelreward": 10,
+      "course": {"floors": [{"points": [[-2, 0, -2], [2, 0, -2], [2, 0, 1], [-2, 0, 1]], "walls": [0, 1, 3]},
+                            {"points": [[-2, 0, 1], [2, 0, 1], [2, 0, 90], [-2, 0, 90]], "walls": [1, 2, 3]}],
+                 "outOfBounds": {"center": [0, -1.2, 40], "size": [30, 1, 200]},
+                 "cup": {"position": [1.5, 0, -1.5]}},
+      "scenery": {"ground": {"y": -2, "size": [40, 200]}}
+    })");
+    doc["course"]["floors"][1]["surface"] = surface;
+    return full_power_roll(scenes::parse_level(doc, "surface.json"), scenes::load_balls()[0], 1, 0.3f);
+  };
+  const Roll turf = roll_on("turf"), sand = roll_on("sand"), ice = roll_on("ice");
+  ASSERT_GT(turf.rest_seconds, 0);
+  ASSERT_GT(sand.rest_seconds, 0);
+  ASSERT_GT(ice.rest_seconds, 0);
+  EXPECT_LT(sand.distance, turf.distance * 0.5f);
+  EXPECT_GT(ice.distance, turf.distance * 2.0f);
+  EXPECT_LT(ice.highest_hop, 0.02f);  // onto the patch and along it without a hop at the seam
+}
+
+TEST(CourseTemplates, ABumperKicksTheBallBackFasterThanItCameWhereAWallSlowsIt) {
+  // A post straight ahead of the tee: how fast the ball meets it and the fastest it comes away.
+  const auto bounce_off = [](const char* member, json post) {
+    json doc = json::parse(R"({
+      "shotCount": 3, "levelreward": 10,
+      "course": {"floors": [{"points": [[-2, 0, -2], [2, 0, -2], [2, 0, 30], [-2, 0, 30]]}],
+                 "outOfBounds": {"center": [0, -1.2, 10], "size": [30, 1, 100]},
+                 "cup": {"position": [1.5, 0, -1.5]}},
+      "scenery": {"ground": {"y": -2, "size": [40, 100]}}
+    })");
+    doc["course"][member] = json::array({post});
+    platform::HeadlessRuntime rt;
+    platform::Engine& e = rt.engine();
+    e.instantiate(scenes::course_template(scenes::parse_level(doc, "post.json"), scenes::CourseParts::physics), Vec3(0));
+    platform::Object& ball = e.instantiate(scenes::load_balls()[0], scenes::kBallSpawnPos);
+    rt.run_for(0.5);
+    auto& body = *ball.get_component<platform::Rigidbody>();
+    body.add_impulse({0, 0, 16});
+    float towards = 0, away = 0;
+    for (int frame = 0; frame < 60 * 4; ++frame) {
+      rt.step();
+      const float vz = body.velocity().z;
+      if (away == 0 && vz > 0) towards = vz;  // as it meets the post
+      if (vz < 0) away = std::max(away, -vz);
+    }
+    return std::pair{towards, away};
+  };
+  const auto [to_bumper, off_bumper] = bounce_off("bumpers", {{"center", {0, 0, 4}}, {"radius", 0.4}});
+  const auto [to_wall, off_wall] = bounce_off("blocks", {{"center", {0, 0.2, 4}}, {"size", {0.8, 0.4, 0.8}}});
+  ASSERT_GT(to_bumper, 1.0f);
+  EXPECT_GT(off_bumper, to_bumper * 1.1f);
+  EXPECT_GT(off_wall, 0.0f);
+  EXPECT_LT(off_wall, to_wall * 0.8f);
 }
 
 TEST(CourseTemplates, TheTouchRayAimsOnAPlaneThatTheBallFallsThrough) {

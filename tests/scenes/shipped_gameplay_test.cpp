@@ -6,6 +6,8 @@
 #include "scripts/screens/CameraTransitions.h"
 #include "scripts/screens/tutorial.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace gameplay_test;
@@ -43,8 +45,11 @@ TEST(ShippedGameplay, EveryLevelStartsFromTheListWithItsBallOnTheTee) {
 }
 
 TEST(ShippedGameplay, ACourseHandsTheViewBetweenTwoCameras) {
+  const auto levels = scenes::read_level_files();
+  const auto with = std::find_if(levels.begin(), levels.end(), [](const auto& l) { return l.course.hand_over; });
+  ASSERT_NE(with, levels.end()) << "no course hands the view over";
   Session s(game::shipped_gameplay_content());
-  s.play(11);
+  s.play(static_cast<int>(with - levels.begin()));
   auto* hand_over = s.e.find_object_of_type<game::CameraTransitions>();
   ASSERT_TRUE(hand_over);
   ASSERT_EQ(hand_over->virtualCameras.size(), 2u);
