@@ -19,11 +19,7 @@ namespace fs = std::filesystem;
 using app_test::CommandRun;
 using app_test::run_minigolf;
 
-fs::path fresh_dir(const std::string& name) {
-  const fs::path dir = test_support::own_temp_path(name);
-  fs::remove_all(dir);
-  return dir;
-}
+fs::path fresh_dir(const std::string& name) { return test_support::fresh_own_temp_path(name); }
 
 // A scenario that saves a key.
 fs::path probe_scenario() {

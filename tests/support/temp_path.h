@@ -16,4 +16,11 @@ inline std::filesystem::path own_temp_path(const std::string& name) {
   return dir / name;
 }
 
+// The same path with nothing at it yet.
+inline std::filesystem::path fresh_own_temp_path(const std::string& name) {
+  const std::filesystem::path path = own_temp_path(name);
+  std::filesystem::remove_all(path);
+  return path;
+}
+
 }  // namespace test_support
