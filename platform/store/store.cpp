@@ -104,6 +104,7 @@ void Store::swap(Store& other) noexcept {
   swap(erase_, other.erase_);
   swap(unsaved_, other.unsaved_);
   swap(reported_, other.reported_);
+  swap(commits_, other.commits_);
 }
 
 Store::~Store() {
@@ -330,6 +331,7 @@ void Store::after_write(const std::string& key, bool ok) {
     unsaved_.insert(key);
     return;
   }
+  ++commits_;
   if (unsaved_.empty()) return;
   unsaved_.erase(key);
   // Writing works again: give the changes that did not reach the file another try.

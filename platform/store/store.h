@@ -84,6 +84,9 @@ class Store : public System {
   const std::filesystem::path& file() const { return file_; }
   // Whether the store has its file open and every change so far has reached it.
   bool all_saved() const { return db_ != nullptr && unsaved_.empty(); }
+  // Writes that have reached the file so far; the web front end copies the folder out to the
+  // browser's storage whenever it grows.
+  std::uint64_t commits() const { return commits_; }
 
  private:
   Store() = default;
@@ -104,6 +107,7 @@ class Store : public System {
   sqlite3_stmt* erase_ = nullptr;
   std::set<std::string, std::less<>> unsaved_;  // keys whose last change did not reach the file
   std::set<std::string> reported_;              // failure kinds already logged
+  std::uint64_t commits_ = 0;
 };
 
 }  // namespace platform

@@ -1,0 +1,110 @@
+// The game in a phone's browser: the desktop's SDL front end on WebGL 2, driven by the browser's
+// frame callback, with the saved state in IndexedDB (platform/web/pre.js mounts it at /data).
+//
+// No threads: they need a cross-origin isolated page, which a phone reaching the game over the
+// local network by plain http never gets (and would then not start at all). The only worker the
+// front end has, the mixer's, does its jobs on the main thread here (mixer_audio.cpp).
+#include "app/web/probe.h"
+#include "platform/desktop/front_end.h"
+#include "platform/device/clock.h"
+#include "platform/device/log.h"
+#include "platform/store/store.h"
+#include "platform/web/frame_loop.h"
+#include "platform/web/page.h"
+#include "platform/web/web_device_actions.h"
+#include "scenes/scenario/session.h"
+
+#include <fmt/format.h>
+
+#include <memory>
+
+namespace {
+
+namespace sc = scenes::scenario;
+namespace desk = platform::desktop;
+namespace web = platform::web;
+
+constexpr const char* kDataDir = "/data";
+constexpr const char* kMainMenu = "main menu";
+
+class Driver : public desk::FrameDriver {
+ public:
+  explicit Driver(sc::Session& session) : session_(session) {}
+  void frame(double real_dt) override { session_.runtime().advance(real_dt); }
+
+ private:
+  sc::Session& session_;
+};
+
+// Everything the frame loop needs, kept on the heap for the life of the page.
+struct Game {
+  std::unique_ptr<sc::Session> session;
+  std::unique_ptr<desk::FrontEnd> front_end;
+  std::unique_ptr<web::WebDeviceActions> device;
+  std::unique_ptr<Driver> driver;
+  std::uint64_t commits_synced = 0;
+  bool drawn = false;
+
+  bool frame(double real_dt) {
+    const bool go_on = front_end->show_frame(*driver, real_dt);
+    if (!drawn) {
+      drawn = true;
+      web::first_frame_drawn();
+    }
+    // Every committed write batch reaches IndexedDB at the end of its frame.
+    const std::uint64_t commits = platform::Store::of(session->engine()).commits();
+    if (commits != commits_synced) {
+      commits_synced = commits;
+      web::sync_saved_state();
+    }
+    return go_on;
+  }
+
+  ~Game() {
+    app::web::set_probed_session(nullptr);
+    platform::install_device_actions(nullptr);
+    if (front_end) front_end->close();
+  }
+};
+
+int start() {
+  platform::log::set_console_enabled(true);  // the browser's console shows the game's log
+  auto game = std::make_unique<Game>();
+  sc::SessionOptions options;
+  options.data_dir = kDataDir;
+  try {
+    game->session = std::make_unique<sc::Session>(options);
+  } catch (const std::exception& e) {
+    fmt::print("minigolf: cannot start the game: {}\n", e.what());
+    return 2;
+  }
+  game->session->clock().set(platform::SystemClock().now());
+
+  desk::FrontEndOptions fe;
+  fe.window.api = desk::GlApi::es30;
+  web::page_size(fe.window.width, fe.window.height);
+  fe.paced = false;  // the browser paces the frames
+  game->front_end = std::make_unique<desk::FrontEnd>(game->session->engine());
+  std::string why;
+  if (!game->front_end->open(fe, &why)) {
+    fmt::print("minigolf: {}\n", why);
+    return 2;
+  }
+  if (const sc::Step st = game->session->launch(); !st) {
+    fmt::print("minigolf: cannot open the first scene: {}\n", st.error);
+    return 2;
+  }
+  platform::Engine& engine = game->session->engine();
+  game->device = std::make_unique<web::WebDeviceActions>(*game->front_end, [&engine] { engine.load_scene(kMainMenu); });
+  platform::install_device_actions(game->device.get());
+  game->driver = std::make_unique<Driver>(*game->session);
+
+  app::web::set_probed_session(game->session.get());
+  Game* g = game.release();
+  web::start_frame_loop([g](double dt) { return g->frame(dt); }, [g] { delete g; });
+  return 0;
+}
+
+}  // namespace
+
+int main() { return start(); }

@@ -1,0 +1,67 @@
+#include "app/web/probe.h"
+
+#include "platform/render/screen.h"
+#include "platform/web/page.h"
+#include "scenes/scenario/recorder.h"
+#include "scenes/scenario/session.h"
+#include "scenes/scenario/shot_gesture.h"
+
+#include <emscripten/emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace app::web {
+
+namespace {
+
+scenes::scenario::Session* probed = nullptr;
+std::string answer;  // the last answer, kept until the next call
+
+const char* reply(const nlohmann::json& j) {
+  answer = j.dump();
+  return answer.c_str();
+}
+
+// Screen pixels (origin bottom-left, y up) to the page's CSS pixels (origin top-left).
+nlohmann::json css_point(platform::Vec2 p) {
+  const platform::Vec2 screen = probed->engine().system<platform::Screen>()->size();
+  int w = 0, h = 0;
+  platform::web::page_size(w, h);
+  return {p.x * w / screen.x, (screen.y - p.y) * h / screen.y};
+}
+
+}  // namespace
+
+void set_probed_session(scenes::scenario::Session* session) { probed = session; }
+
+}  // namespace app::web
+
+using app::web::probed;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* minigolf_probe_state() {
+  if (!probed) return app::web::reply(nullptr);
+  const auto o = scenes::scenario::outcome_of(*probed);
+  const platform::Vec2 screen = probed->engine().system<platform::Screen>()->size();
+  return app::web::reply({{"scene", o.scene}, {"status", o.status}, {"level", o.level}, {"coins", o.coins},
+                          {"levels_unlocked", o.levels_unlocked}, {"ball_at_rest", probed->ball() && probed->ball_at_rest()},
+                          {"screen", {screen.x, screen.y}}});
+}
+
+EMSCRIPTEN_KEEPALIVE const char* minigolf_probe_tap_point(const char* binding) {
+  if (!probed || !binding) return app::web::reply(nullptr);
+  const auto at = probed->tap_point(binding);
+  return app::web::reply(at ? app::web::css_point(*at) : nlohmann::json());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* minigolf_probe_shot(float heading, float power) {
+  if (!probed || !probed->ball()) return app::web::reply({{"error", "no ball in the scene"}});
+  std::string why;
+  const auto g = scenes::scenario::shot_gesture(probed->engine(), *probed->ball(), heading, power, &why);
+  if (!g) return app::web::reply({{"error", why}});
+  return app::web::reply({{"from", app::web::css_point(g->from)}, {"to", app::web::css_point(g->to)}});
+}
+
+}  // extern "C"

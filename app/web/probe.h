@@ -1,0 +1,14 @@
+#pragma once
+// What the browser test asks the running page (tools/web-test/play.mjs): where a button or a
+// shot's finger goes, and how the play stands. It only looks; the test's taps and drags go
+// through the browser's real touch input.
+namespace scenes::scenario {
+class Session;
+}
+
+namespace app::web {
+
+// The session the page plays; null before it starts and after it ends.
+void set_probed_session(scenes::scenario::Session* session);
+
+}  // namespace app::web

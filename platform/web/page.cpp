@@ -1,0 +1,30 @@
+#include "platform/web/page.h"
+
+extern "C" {
+// platform/web/page.js
+void minigolf_page_size(int* width, int* height);
+void minigolf_open_in_new_tab(const char* url);
+int minigolf_share(const char* subject, const char* text);
+void minigolf_sync_saved_state();
+void minigolf_first_frame_drawn();
+}
+
+namespace platform::web {
+
+void page_size(int& width, int& height) { minigolf_page_size(&width, &height); }
+
+void open_in_new_tab(const std::string& url) { minigolf_open_in_new_tab(url.c_str()); }
+
+ShareOutcome share_text(const std::string& subject, const std::string& text) {
+  switch (minigolf_share(subject.c_str(), text.c_str())) {
+    case 1: return ShareOutcome::sheet;
+    case 2: return ShareOutcome::clipboard;
+    default: return ShareOutcome::none;
+  }
+}
+
+void sync_saved_state() { minigolf_sync_saved_state(); }
+
+void first_frame_drawn() { minigolf_first_frame_drawn(); }
+
+}  // namespace platform::web
