@@ -14,6 +14,7 @@
 #include "platform/web/web_device_actions.h"
 #include "scenes/scenario/session.h"
 
+#include <SDL.h>
 #include <fmt/format.h>
 
 #include <memory>
@@ -46,6 +47,7 @@ struct Game {
   bool drawn = false;
 
   bool frame(double real_dt) {
+    follow_page_size();
     const bool go_on = front_end->show_frame(*driver, real_dt);
     if (!drawn) {
       drawn = true;
@@ -58,6 +60,15 @@ struct Game {
       web::sync_saved_state();
     }
     return go_on;
+  }
+
+  // The window is the page: turning the phone or resizing the browser resizes it.
+  void follow_page_size() {
+    int w = 0, h = 0, now_w = 0, now_h = 0;
+    web::page_size(w, h);
+    SDL_Window* window = front_end->window().window();
+    SDL_GetWindowSize(window, &now_w, &now_h);
+    if (w != now_w || h != now_h) SDL_SetWindowSize(window, w, h);
   }
 
   ~Game() {

@@ -1,5 +1,7 @@
 #include "app/web/probe.h"
 
+#include "platform/desktop/ad_layout.h"
+#include "platform/desktop/ad_painter.h"
 #include "platform/render/screen.h"
 #include "platform/web/page.h"
 #include "scenes/scenario/recorder.h"
@@ -31,6 +33,14 @@ nlohmann::json css_point(platform::Vec2 p) {
   return {p.x * w / screen.x, (screen.y - p.y) * h / screen.y};
 }
 
+// The centre of a full-screen ad's close control, when one covers the game.
+nlohmann::json ad_close() {
+  if (!platform::desktop::ad_covers_app(probed->engine())) return nullptr;
+  const platform::Vec2 screen = probed->engine().system<platform::Screen>()->size();
+  const platform::Vec2 c = platform::desktop::ad_overlay_layout(screen).close.centre();
+  return css_point({c.x, screen.y - c.y});  // the layout's origin is top-left
+}
+
 }  // namespace
 
 void set_probed_session(scenes::scenario::Session* session) { probed = session; }
@@ -47,7 +57,7 @@ EMSCRIPTEN_KEEPALIVE const char* minigolf_probe_state() {
   const platform::Vec2 screen = probed->engine().system<platform::Screen>()->size();
   return app::web::reply({{"scene", o.scene}, {"status", o.status}, {"level", o.level}, {"coins", o.coins},
                           {"levels_unlocked", o.levels_unlocked}, {"ball_at_rest", probed->ball() && probed->ball_at_rest()},
-                          {"screen", {screen.x, screen.y}}});
+                          {"screen", {screen.x, screen.y}}, {"ad_close", app::web::ad_close()}});
 }
 
 EMSCRIPTEN_KEEPALIVE const char* minigolf_probe_tap_point(const char* binding) {

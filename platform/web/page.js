@@ -32,6 +32,11 @@ mergeInto(LibraryManager.library, {
 
   minigolf_first_frame_drawn: function () {
     Module.minigolfFirstFrameMs = performance.now();
-    if (Module.onFirstFrame) Module.onFirstFrame(Module.minigolfFirstFrameMs);
+    // The page's own trouble must not reach the frame loop, which would stop.
+    try {
+      if (Module.onFirstFrame) Module.onFirstFrame(Module.minigolfFirstFrameMs);
+    } catch (e) {
+      console.error('page: ' + e);
+    }
   },
 });

@@ -80,14 +80,48 @@ const probe = (page, fn, ...a) => page.evaluate((fn, a) => {
 const state = (page) => probe(page, 'minigolf_probe_state');
 const tapPoint = (page, binding) => probe(page, 'minigolf_probe_tap_point', binding);
 
+// A full-screen ad covers the game now and then; a player closes it with its close control.
+async function closeAd(page) {
+  const s = await state(page);
+  if (!s?.ad_close) return false;
+  log('closing a full-screen ad');
+  await page.touchscreen.touchStart(s.ad_close[0], s.ad_close[1]);
+  await sleep(80);
+  await page.touchscreen.touchEnd();
+  await sleep(250);
+  return true;
+}
+
 async function waitFor(page, what, cond, timeout = 30000) {
   const give_up = Date.now() + timeout;
   for (;;) {
+    await closeAd(page);
     const v = await cond();
     if (v) return v;
     if (Date.now() > give_up) throw new Error(`${what} did not happen within ${timeout / 1000} s: ${JSON.stringify(await state(page))}`);
     await sleep(50);
   }
+}
+
+async function touchAt(page, at) {
+  await page.touchscreen.touchStart(at[0], at[1]);
+  await sleep(80);
+  await page.touchscreen.touchEnd();
+  await sleep(80);
+}
+
+// A tap on the button if it stands still for three looks; false when it went away meanwhile.
+async function tapIfShown(page, binding) {
+  let last = null;
+  for (let i = 0; i < 3; ++i) {
+    const p = await tapPoint(page, binding);
+    if (!p || (last && (p[0] !== last[0] || p[1] !== last[1]))) return false;
+    last = p;
+    await sleep(50);
+  }
+  await touchAt(page, last);
+  await sleep(300);
+  return true;
 }
 
 // A finger down for a few frames and up, where the button stood still for three looks.
@@ -100,10 +134,7 @@ async function tap(page, binding, timeout = 30000) {
     last = p;
     return steady >= 3 ? p : null;
   }, timeout);
-  await page.touchscreen.touchStart(at[0], at[1]);
-  await sleep(80);
-  await page.touchscreen.touchEnd();
-  await sleep(80);
+  await touchAt(page, at);
 }
 
 async function toMainMenu(page, firstLaunch) {
@@ -117,9 +148,14 @@ async function toMainMenu(page, firstLaunch) {
   const give_up = Date.now() + 60000;
   while (quiet < 10) {
     if (Date.now() > give_up) throw new Error('the main menu\'s Play button was not free');
+    if (await closeAd(page)) { quiet = 0; continue; }
     let panel = null;
     for (const b of DISMISS) if (await tapPoint(page, b)) { panel = b; break; }
-    if (panel) { await tap(page, panel); quiet = 0; continue; }
+    if (panel) {
+      if (await tapIfShown(page, panel)) log('closed a panel over the menu:', panel);
+      quiet = 0;
+      continue;
+    }
     quiet = (await tapPoint(page, PLAY)) ? quiet + 1 : 0;
     await sleep(50);
   }
@@ -176,8 +212,9 @@ async function shot(page, name) {
 }
 
 let exitCode = 0;
+let page;
 try {
-  const page = await openPage();
+  page = await openPage();
   figures.first_frame_ms = await load(page, 'first launch');
   await shot(page, 'splash-portrait');
   await toMainMenu(page, true);
@@ -190,7 +227,13 @@ try {
   await sleep(700);
 
   await toLevel(page, 0);
+  await sleep(4000);  // the loading bar fills over a fixed time
   await shot(page, 'level01-portrait');
+  await page.emulate({ viewport: { ...PHONE, width: PHONE.height, height: PHONE.width }, userAgent: UA });
+  await sleep(700);
+  await shot(page, 'level01-landscape');
+  await page.emulate({ viewport: PHONE, userAgent: UA });
+  await sleep(700);
   const done = await playLevel(page, 0);
   check(done.coins > before.coins, `level 1 complete by touch: coins ${before.coins} -> ${done.coins}`);
   await shot(page, 'level01-complete-portrait');
@@ -231,11 +274,14 @@ try {
     await toMainMenu(page, false);
     await toLevel(page, 1);
     await shot(page, 'level02-offline-portrait');
-    check(true, 'offline: the game started and level 2 is in play');
+    const offline = await state(page);
+    check(offline.level === 1 && offline.status === 'Playing' && offline.coins === done.coins,
+          `offline: the game started from its cached copy and level 2 is in play (${JSON.stringify(offline)})`);
     await page.setOfflineMode(false);
   }
 } catch (e) {
   fail(e.message);
+  if (page) await shot(page, 'failure').catch(() => {});
 }
 await browser.close();
 fs.rmSync(profile, { recursive: true, force: true });
