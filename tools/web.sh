@@ -103,7 +103,7 @@ for s in "${sources[@]}"; do stamp+=" $(version_of "$s")"; done
 for p in libfmt-dev libspdlog-dev nlohmann-json3-dev libcli11-dev libglm-dev libstb-dev; do
   stamp+=" $p=$(dpkg-query -W -f='${Version}' "$p")"
 done
-stamp+=" $(sha1sum tools/web.sh tools/web-deps.sh | sha1sum | cut -c1-12)"
+stamp+=" $(sha1sum tools/web-deps.sh | cut -c1-12)"
 prefix=$deps/prefix
 if [ "$(cat "$prefix/.stamp" 2>/dev/null)" != "$stamp" ]; then
   echo "web.sh: building the libraries for the browser into $prefix"

@@ -13,6 +13,7 @@
 #include "platform/web/page.h"
 #include "platform/web/web_device_actions.h"
 #include "scenes/scenario/session.h"
+#include "scripts/play/GameStatus.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -49,6 +50,8 @@ struct Game {
   bool frame(double real_dt) {
     follow_page_size();
     const bool go_on = front_end->show_frame(*driver, real_dt);
+    sc::Session& s = *session;
+    front_end->stats().set_marked(s.ball() && s.status() == game::GameStatus::Playing && !s.ball_at_rest());
     if (!drawn) {
       drawn = true;
       web::first_frame_drawn();
@@ -72,7 +75,7 @@ struct Game {
   }
 
   ~Game() {
-    app::web::set_probed_session(nullptr);
+    app::web::set_probed(nullptr, nullptr);
     platform::install_device_actions(nullptr);
     if (front_end) front_end->close();
   }
@@ -110,7 +113,7 @@ int start() {
   platform::install_device_actions(game->device.get());
   game->driver = std::make_unique<Driver>(*game->session);
 
-  app::web::set_probed_session(game->session.get());
+  app::web::set_probed(game->session.get(), game->front_end.get());
   Game* g = game.release();
   web::start_frame_loop([g](double dt) { return g->frame(dt); }, [g] { delete g; });
   return 0;

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/ad_layout.h"
 #include "platform/desktop/ad_painter.h"
+#include "platform/desktop/front_end.h"
 #include "platform/render/screen.h"
 #include "platform/web/page.h"
 #include "scenes/scenario/recorder.h"
@@ -18,6 +19,7 @@ namespace app::web {
 namespace {
 
 scenes::scenario::Session* probed = nullptr;
+const platform::desktop::FrontEnd* probed_front_end = nullptr;
 std::string answer;  // the last answer, kept until the next call
 
 const char* reply(const nlohmann::json& j) {
@@ -43,11 +45,22 @@ nlohmann::json ad_close() {
 
 }  // namespace
 
-void set_probed_session(scenes::scenario::Session* session) { probed = session; }
+// Real frame times and the part of them spent working, overall and in the frames a ball rolled.
+nlohmann::json frame_figures(bool rolling) {
+  const platform::desktop::FrameFigures f = probed_front_end->stats().figures(rolling);
+  return {{"frames", f.frames}, {"frame_ms_median", f.interval_median_ms}, {"work_ms_median", f.work_median_ms},
+          {"work_ms_p95", f.work_p95_ms}};
+}
+
+void set_probed(scenes::scenario::Session* session, const platform::desktop::FrontEnd* front_end) {
+  probed = session;
+  probed_front_end = front_end;
+}
 
 }  // namespace app::web
 
 using app::web::probed;
+using app::web::probed_front_end;
 
 extern "C" {
 
@@ -58,6 +71,11 @@ EMSCRIPTEN_KEEPALIVE const char* minigolf_probe_state() {
   return app::web::reply({{"scene", o.scene}, {"status", o.status}, {"level", o.level}, {"coins", o.coins},
                           {"levels_unlocked", o.levels_unlocked}, {"ball_at_rest", probed->ball() && probed->ball_at_rest()},
                           {"screen", {screen.x, screen.y}}, {"ad_close", app::web::ad_close()}});
+}
+
+EMSCRIPTEN_KEEPALIVE const char* minigolf_probe_frames() {
+  if (!probed_front_end) return app::web::reply(nullptr);
+  return app::web::reply({{"all", app::web::frame_figures(false)}, {"while_ball_rolls", app::web::frame_figures(true)}});
 }
 
 EMSCRIPTEN_KEEPALIVE const char* minigolf_probe_tap_point(const char* binding) {

@@ -2,7 +2,7 @@
 // a first launch, the privacy notice accepted by a tap, the menus walked by taps, level 1 played
 // by drags to its end, then a reload that must find the coins and the unlocked level kept, then
 // offline (the service worker's copy) a reload and play on; a second tab must be told the game is
-// open elsewhere. Screenshots go to the artefacts folder.
+// open elsewhere, and the back gesture pauses. Screenshots go to the artefacts folder.
 //   node play.mjs URL ARTEFACTS_DIR LEVELS_DIR
 // Exit codes: 0 passed, 1 failed, 77 chromium could not start.
 import puppeteer from 'puppeteer-core';
@@ -235,6 +235,7 @@ try {
   await page.emulate({ viewport: PHONE, userAgent: UA });
   await sleep(700);
   const done = await playLevel(page, 0);
+  figures.frames_level1 = await probe(page, 'minigolf_probe_frames');
   check(done.coins > before.coins, `level 1 complete by touch: coins ${before.coins} -> ${done.coins}`);
   await shot(page, 'level01-complete-portrait');
   await page.emulate({ viewport: { ...PHONE, width: PHONE.height, height: PHONE.width }, userAgent: UA });
@@ -277,6 +278,15 @@ try {
     const offline = await state(page);
     check(offline.level === 1 && offline.status === 'Playing' && offline.coins === done.coins,
           `offline: the game started from its cached copy and level 2 is in play (${JSON.stringify(offline)})`);
+    // The phone's back gesture pauses the level, as Escape does, once its pause button shows.
+    await waitFor(page, 'the pause button', () => tapPoint(page, 'UIManager.pasuebtn'), 20000);
+    await sleep(300);
+    await page.evaluate(() => history.back());
+    // Paused, the level's status reads None while the pause panel with its resume button shows.
+    const paused = await waitFor(page, 'the pause panel after the back gesture',
+                                 () => tapPoint(page, 'UIManager.resumebtn'), 15000).then(() => true, () => false);
+    check(paused && (await state(page)).status === 'None', 'the back gesture pauses the level');
+    await shot(page, 'level02-paused-portrait');
     await page.setOfflineMode(false);
   }
 } catch (e) {
