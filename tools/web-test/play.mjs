@@ -227,7 +227,9 @@ try {
   await sleep(700);
 
   await toLevel(page, 0);
-  await sleep(4000);  // the loading bar fills over a fixed time
+  // The loading bar fills over a fixed time; level 1's tutorial then covers the pause button, so
+  // the picture waits for that button at most a while.
+  await waitFor(page, 'the pause button', () => tapPoint(page, 'UIManager.pasuebtn'), 8000).catch(() => {});
   await shot(page, 'level01-portrait');
   await page.emulate({ viewport: { ...PHONE, width: PHONE.height, height: PHONE.width }, userAgent: UA });
   await sleep(700);
