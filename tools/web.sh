@@ -49,7 +49,7 @@ as_root() {
 
 # ---------------------------------------------------------------- packages
 bash tools/install-deps.sh
-web_packages=(emscripten chromium dpkg-dev python3 brotli)
+web_packages=(emscripten chromium dpkg-dev python3 python3-fonttools brotli)
 missing=()
 for p in "${web_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
