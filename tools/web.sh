@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
     --host)
       [ $# -ge 2 ] || { echo "web.sh: --host needs an address" >&2; exit 2; }
       host=$2; shift ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown argument \"$1\" (--build, --port N, --host ADDR)" >&2; exit 2 ;;
   esac
   shift
