@@ -55,7 +55,10 @@ std::string scene_names(const platform::Engine& engine) {
 
 }  // namespace
 
-Session::Session(SessionOptions options) : boot_(options), wait_out_ads_(options.wait_out_ads) {}
+Session::Session(SessionOptions options)
+    : owned_(std::make_unique<scenes::Boot>(options)), boot_(*owned_), wait_out_ads_(options.wait_out_ads) {}
+
+Session::Session(scenes::Boot& booted, bool wait_out_ads) : boot_(booted), wait_out_ads_(wait_out_ads) {}
 
 Session::~Session() = default;
 

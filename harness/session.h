@@ -70,6 +70,9 @@ class Session {
   // Boots the game (scenes/boot.h), so the same throws: std::logic_error while another game
   // lives in the process, std::runtime_error when it cannot start.
   explicit Session(SessionOptions options = {});
+  // A session over a game booted elsewhere (the web page's probe): it looks and drives, the
+  // boot stays its owner's.
+  Session(scenes::Boot& booted, bool wait_out_ads);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -184,7 +187,8 @@ class Session {
   Step pointer_move(platform::Vec2 to);
   Step pointer_release();
 
-  scenes::Boot boot_;
+  std::unique_ptr<scenes::Boot> owned_;
+  scenes::Boot& boot_;
   bool pointer_down_ = false;
   bool wait_out_ads_ = true;
 };

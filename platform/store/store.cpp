@@ -377,6 +377,7 @@ void Store::swap(Store& other) noexcept {
   swap(last_write_, other.last_write_);
   swap(last_retry_, other.last_retry_);
   swap(retry_seconds_, other.retry_seconds_);
+  swap(commits_, other.commits_);
 }
 
 Store::~Store() {
@@ -633,6 +634,7 @@ int Store::persist(const std::string& key) {
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
   if (rc == SQLITE_DONE) {
+    ++commits_;
     wal_dirty_ = true;
     last_write_ = std::chrono::steady_clock::now();
     return SQLITE_OK;

@@ -115,6 +115,9 @@ class Store : public System {
   const std::filesystem::path& file() const { return file_; }
   // Whether the store has its file open and every change so far has reached it.
   bool all_saved() const { return db_ != nullptr && unsaved_.empty(); }
+  // Writes that have reached the file so far; the web front end copies the folder out to the
+  // browser's storage whenever it grows.
+  std::uint64_t commits() const { return commits_; }
 
   // The file exists and could not be read, or another process owns the folder: the store holds
   // nothing, and playing on would replace the player's progress. refusal() says why.
@@ -178,6 +181,7 @@ class Store : public System {
   std::chrono::steady_clock::time_point last_write_{};
   std::chrono::steady_clock::time_point last_retry_{};
   double retry_seconds_ = kRetrySeconds;
+  std::uint64_t commits_ = 0;
 };
 
 // The start-up's part: opens the folder's store into the engine. A refused store throws a

@@ -32,6 +32,13 @@ namespace detail {
 
 using Clock = std::chrono::steady_clock;
 
+#ifdef __EMSCRIPTEN__
+// The page is not cross-origin isolated, so it has no threads (app/web/main.cpp).
+constexpr bool kThreaded = false;
+#else
+constexpr bool kThreaded = true;
+#endif
+
 struct MixerState {
   struct Entry {
     ClipPtr clip;  // keeps the key alive
@@ -70,7 +77,7 @@ struct MixerState {
   ~MixerState() { stop_worker(); }
 
   void start_worker() {
-    if (worker.joinable()) return;
+    if (!kThreaded || worker.joinable()) return;
     stopping = false;
     worker = std::thread([this] { run(); });
   }
@@ -86,57 +93,75 @@ struct MixerState {
 
   void run() {
     std::unique_lock lock(mutex);
-    if (opening) {
-      lock.unlock();
-      const bool ok = open_device();
-      lock.lock();
-      opening = false;
-      // Voices that waited start on the next frame; without a device they are dropped.
-      if (!ok) {
-        pending.clear();
-        warm.clear();
-        queue.clear();
-      }
-      settled.notify_all();
-    }
+    open_if_asked(lock);
     while (true) {
       work.wait(lock, [&] { return stopping || !queue.empty() || !warm.empty(); });
       if (stopping) return;
-      ClipPtr clip;
-      if (!queue.empty()) {
-        clip = std::move(queue.front());
-        queue.pop_front();
-      } else {
-        const std::string name = warm.front();
-        warm.pop_front();
-        busy = true;  // not idle while the clip is fetched unlocked
-        lock.unlock();
-        clip = ClipLibrary::shared().get(name);
-        lock.lock();
-        busy = false;
-        // Music is made when it is first played: it renders in a few tens of milliseconds, and
-        // held ahead it would be most of the sound's memory.
-        if (clip && !kept_ahead(*clip)) clip.reset();
-      }
-      if (!clip || chunks.count(clip.get())) {
-        settled.notify_all();
-        continue;
-      }
-      busy = true;
+      make_next(lock);
+    }
+  }
+
+  // The worker's jobs, under the lock: opening the device when asked, then one clip at a time.
+  void open_if_asked(std::unique_lock<std::mutex>& lock) {
+    if (!opening) return;
+    lock.unlock();
+    const bool ok = open_device();
+    lock.lock();
+    opening = false;
+    // Voices that waited start on the next frame; without a device they are dropped.
+    if (!ok) {
+      pending.clear();
+      warm.clear();
+      queue.clear();
+    }
+    settled.notify_all();
+  }
+
+  void make_next(std::unique_lock<std::mutex>& lock) {
+    ClipPtr clip;
+    if (!queue.empty()) {
+      clip = std::move(queue.front());
+      queue.pop_front();
+    } else {
+      const std::string name = warm.front();
+      warm.pop_front();
+      busy = true;  // not idle while the clip is fetched unlocked
       lock.unlock();
-      std::vector<std::int16_t> pcm = chunk_samples(*clip);  // renders a lazy clip: the slow part
+      clip = ClipLibrary::shared().get(name);
       lock.lock();
       busy = false;
-      chunks.try_emplace(clip.get(), Entry{clip, std::move(pcm), nullptr});
-      // Rendering leaves megabytes of freed float samples in the allocator; hand them back once
-      // the work is done, off the main thread.
-      if (queue.empty() && warm.empty()) {
-        lock.unlock();
-        malloc_trim(0);
-        lock.lock();
-      }
-      settled.notify_all();
+      // Music is made when it is first played: it renders in a few tens of milliseconds, and
+      // held ahead it would be most of the sound's memory.
+      if (clip && !kept_ahead(*clip)) clip.reset();
     }
+    if (!clip || chunks.count(clip.get())) {
+      settled.notify_all();
+      return;
+    }
+    busy = true;
+    lock.unlock();
+    std::vector<std::int16_t> pcm = chunk_samples(*clip);  // renders a lazy clip: the slow part
+    lock.lock();
+    busy = false;
+    chunks.try_emplace(clip.get(), Entry{clip, std::move(pcm), nullptr});
+#ifndef __EMSCRIPTEN__  // a browser's wasm memory never shrinks
+    // Rendering leaves megabytes of freed float samples in the allocator; hand them back once
+    // the work is done, off the main thread.
+    if (queue.empty() && warm.empty()) {
+      lock.unlock();
+      malloc_trim(0);
+      lock.lock();
+    }
+#endif
+    settled.notify_all();
+  }
+
+  // Without a worker thread, the main thread does one job a frame.
+  void work_on_main_thread() {
+    if (kThreaded) return;
+    std::unique_lock lock(mutex);
+    if (opening) return open_if_asked(lock);
+    if (!queue.empty() || !warm.empty()) make_next(lock);
   }
 
   bool idle() const { return !opening && queue.empty() && warm.empty() && !busy; }
@@ -295,7 +320,10 @@ class MixerBackend : public AudioBackend {
 class MixerPump : public System {
  public:
   explicit MixerPump(std::shared_ptr<detail::MixerState> s) : state_(std::move(s)) {}
-  void begin_frame() override { state_->pump(); }
+  void begin_frame() override {
+    state_->work_on_main_thread();
+    state_->pump();
+  }
 
  private:
   std::shared_ptr<detail::MixerState> state_;
@@ -386,6 +414,11 @@ std::size_t MixerAudio::chunk_count() const {
 }
 
 bool MixerAudio::wait_prepared(double timeout_seconds) const {
+  if (!detail::kThreaded) {
+    while (!state_->idle() && (state_->opening || !state_->queue.empty() || !state_->warm.empty()))
+      state_->work_on_main_thread();
+    return state_->idle();
+  }
   std::unique_lock lock(state_->mutex);
   return state_->settled.wait_for(lock, std::chrono::duration<double>(timeout_seconds), [&] { return state_->idle(); });
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace platform::desktop {
 
@@ -80,6 +81,12 @@ bool UiGlRenderer::upload_fonts(ImFontAtlas& atlas, std::string* error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 has no texture swizzle: the atlas goes up as white RGBA with the coverage as alpha.
+  std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 255);
+  for (std::size_t i = 0, n = rgba.size() / 4; i < n; ++i) rgba[i * 4 + 3] = pixels[i];
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+#else
   // Coverage in red, read as white with that alpha, so one shader serves glyphs and RGBA images.
   const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
@@ -89,6 +96,7 @@ bool UiGlRenderer::upload_fonts(ImFontAtlas& atlas, std::string* error) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+#endif
   glBindTexture(GL_TEXTURE_2D, 0);
   font_width_ = width;
   font_height_ = height;

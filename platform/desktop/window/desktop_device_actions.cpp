@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -53,6 +54,10 @@ pid_t spawn_program(const std::vector<std::string>& argv, int* error) {
     if (error) *error = EINVAL;
     return -1;
   }
+#ifdef __EMSCRIPTEN__  // no processes in a browser: the web front end opens links itself
+  if (error) *error = ENOSYS;
+  return -1;
+#endif
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);

@@ -210,6 +210,21 @@ std::size_t FrontEnd::run(FrameDriver& driver) {
   return shown;
 }
 
+bool FrontEnd::show_frame(FrameDriver& driver, double real_dt) {
+  if (!window_.is_open()) return false;
+  const Clock::time_point start = Clock::now();
+  if (close_requested_ || !pump_events() || !driver.before_frame()) return false;
+  follow_drawable_size();
+  armed_ = true;
+  driver.frame(real_dt);
+  armed_ = false;
+  const bool go_on = driver.after_frame(*this);
+  window_.swap();
+  stats_.add(real_dt, seconds(Clock::now() - start));
+  if (++hosted_frames_ == 1) stats_.first_frame_presented();
+  return go_on && !close_requested_;
+}
+
 bool FrontEnd::save_screenshot(const std::filesystem::path& file, std::string* error) {
   return write_png(file, width_, height_, read_pixels(width_, height_), error);
 }

@@ -70,6 +70,9 @@ class FrontEnd {
 
   // Shows frames until the window is closed or the driver stops; returns how many were shown.
   std::size_t run(FrameDriver& driver);
+  // One frame of run() without its pacing, for a host that calls once per display refresh (the
+  // browser's frame callback). False when the loop is to end.
+  bool show_frame(FrameDriver& driver, double real_dt);
   bool closed_by_player() const { return closed_by_player_; }
   // Ends the loop once the frame under way is shown (the game asked to quit).
   void request_close() { close_requested_ = true; }
@@ -119,6 +122,7 @@ class FrontEnd {
   bool close_requested_ = false;
   bool sleep_pacing_ = false;
   int width_ = 0, height_ = 0;
+  std::size_t hosted_frames_ = 0;  // shown by show_frame
   int quality_setting_ = -1000;  // none read yet
   std::optional<bool> ads_auto_close_;  // the AdScreen's own setting while the window has it
 };

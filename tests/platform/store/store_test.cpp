@@ -444,6 +444,36 @@ TEST(Store, FailedWritesAreLoggedOncePerKindAndSavedWhenWritingWorksAgain) {
   EXPECT_EQ(again->get_int("spinonce"), 1);
 }
 
+// The web build copies the store's folder out to the browser's storage whenever this count grows.
+TEST(Store, CountsTheWritesThatReachTheFileAndNoOthers) {
+  TempDir dir;
+  auto store = Store::open(dir.path());
+  EXPECT_EQ(store->commits(), 0u);
+  store->set_int("coins", 1);
+  store->set_text("name", "Milo");
+  store->remove("name");
+  EXPECT_EQ(store->commits(), 3u);
+  {
+    RawDb other(dir / "saved_state.db");
+    other.exec("BEGIN IMMEDIATE");
+    store->set_int("coins", 2);
+    EXPECT_EQ(store->commits(), 3u);
+    other.exec("ROLLBACK");
+  }
+  store->set_int("coins", 3);
+  EXPECT_EQ(store->commits(), 4u);
+  // Installed into an engine, the engine's store carries the count on.
+  Engine engine;
+  Store& installed = Store::install(engine, std::move(store));
+  EXPECT_EQ(installed.commits(), 4u);
+  installed.set_int("coins", 4);
+  EXPECT_EQ(installed.commits(), 5u);
+
+  auto memory = Store::in_memory();
+  memory->set_int("coins", 1);
+  EXPECT_EQ(memory->commits(), 0u);
+}
+
 // A lock held by someone else longer than the busy wait is reported, never swallowed.
 TEST(Store, ChangesThatNeverReachTheFileAreReportedAtClose) {
   TempDir dir;

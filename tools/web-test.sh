@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The web build's tests: builds it (tools/web.sh --build), serves it on a free local port and
+# plays it as a phone in headless chromium (tools/web-test/play.mjs); screenshots and figures go
+# to build/web/artefacts. Skips, saying so, only when chromium cannot start; any other trouble
+# fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+bash tools/web.sh --build
+
+artefacts=$root/build/web/artefacts
+rm -rf "$artefacts"
+mkdir -p "$artefacts"
+
+# The headless commands on the wasm build, under node with the host's files. Each build replays its
+# own recordings exactly: the wasm build's demo records every level it plays and replays them all.
+wasm=(node --no-experimental-fetch build/web/minigolf.js)
+"${wasm[@]}" run tests/scenarios/level1_from_list.scn --record "$artefacts/wasm-level1.jsonl"
+"${wasm[@]}" replay "$artefacts/wasm-level1.jsonl"
+# The demo exits 1 when a level is not holed; with the desktop's shots the wasm build holes fewer.
+"${wasm[@]}" demo --record "$artefacts/wasm-demo" > "$artefacts/wasm-demo.log" || true
+grep '^demo: .* levels completed' "$artefacts/wasm-demo.log" | sed 's/^/web-test: wasm /'
+ls "$artefacts"/wasm-demo/level-*.jsonl >/dev/null 2>&1 || { echo "web-test: the wasm build's demo recorded nothing"; exit 1; }
+for f in "$artefacts"/wasm-demo/level-*.jsonl; do "${wasm[@]}" replay "$f" > /dev/null || {
+  echo "web-test: $f, recorded by the wasm build, does not replay in it"; exit 1; }; done
+echo "web-test: the wasm build replays its own $(ls "$artefacts"/wasm-demo | wc -l) demo recordings as recorded"
+# The desktop's recordings in the wasm build: not bit-identical yet (the float functions and
+# Bullet's SIMD differ); counted, not required.
+same=0 complete=0
+for f in assets/solutions/level*.jsonl; do
+  out=$("${wasm[@]}" replay "$f" 2>&1) && same=$((same + 1))
+  grep -q '^[^:]*: [0-9]* frames, outcome: .*status Complete' <<<"$out" && complete=$((complete + 1))
+done
+echo "web-test: of the 20 recorded solutions, $same replay to the desktop's trajectory hash in the wasm build; $complete still end with the level complete"
+
+# puppeteer-core, pinned by the committed lock file, into the git-ignored node_modules.
+(cd tools/web-test && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; })
+
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+MINIGOLF_SERVE_QUIET=1 python3 tools/web-serve.py --dir build/web/site --port "$port" > "$artefacts/serve.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  grep -q 'the game is at' "$artefacts/serve.log" && break
+  sleep 0.1
+done
+
+set +e
+node tools/web-test/play.mjs "http://127.0.0.1:$port/" "$artefacts" "$root/assets/levels"
+rc=$?
+set -e
+if [ "$rc" -eq 77 ]; then
+  echo "web-test: SKIPPED: headless chromium could not start on this machine (see above); the browser test did not run"
+  exit 0
+fi
+[ "$rc" -eq 0 ] || { echo "web-test: the browser test failed (artefacts in $artefacts)"; exit 1; }
+echo "web-test: passed (artefacts in $artefacts)"

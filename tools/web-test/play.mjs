@@ -1,0 +1,302 @@
+// Plays the served web build as a phone held upright, in headless chromium, through touch alone:
+// a first launch, the privacy notice accepted by a tap, the menus walked by taps, level 1 played
+// by drags to its end, then a reload that must find the coins and the unlocked level kept, then
+// offline (the service worker's copy) a reload and play on; a second tab must be told the game is
+// open elsewhere, and the back gesture pauses. Screenshots go to the artefacts folder.
+//   node play.mjs URL ARTEFACTS_DIR LEVELS_DIR
+// Exit codes: 0 passed, 1 failed, 77 chromium could not start.
+import puppeteer from 'puppeteer-core';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+const [url, artefacts, levelsDir] = process.argv.slice(2);
+if (!url || !artefacts || !levelsDir) {
+  console.error('usage: node play.mjs URL ARTEFACTS_DIR LEVELS_DIR');
+  process.exit(2);
+}
+fs.mkdirSync(artefacts, { recursive: true });
+
+const PHONE = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
+const UA = 'Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36';
+const ACCEPT = 'Splash.Accept_btn_click()';
+const PLAY = 'MenuManager.PlayBtnClick()';
+const DISMISS = ['Avatar.ContinueAvatar', 'spintimer.CloseSpinner()', 'Mainmenu.CloseDailyreward',
+                 'DailyRewardNew.CloseReward', 'DailyRewardNew.onCalim'];
+const TO_LEVELS = [PLAY, 'BallSelection.SelectedBall(0)', 'BallSelection.SelectCar()',
+                   'ModeSelection.ModeSeleect(0)', 'GroundSelection.GroundSeleect(0)'];
+
+const figures = {};
+let failed = false;
+const log = (...a) => console.log('web-test:', ...a);
+function fail(message) {
+  failed = true;
+  console.log('web-test: FAILED:', message);
+}
+function check(cond, message) {
+  if (!cond) fail(message);
+  else log('ok:', message);
+  return cond;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'minigolf-web-test-'));
+const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required',
+              '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+let browser;
+try {
+  browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: 'new',
+                                     userDataDir: profile, args });
+} catch (e) {
+  console.log('web-test: SKIPPED: chromium could not start: ' + e.message.split('\n')[0]);
+  process.exit(77);
+}
+
+async function openPage() {
+  const page = await browser.newPage();
+  await page.emulate({ viewport: PHONE, userAgent: UA });
+  page.on('console', (m) => {
+    const t = m.text();
+    if (/error|warning|cannot|saved state|exception/i.test(t)) console.log('  [page]', t);
+  });
+  page.on('pageerror', (e) => fail('page error: ' + e.message));
+  return page;
+}
+
+async function load(page, what) {
+  const t0 = Date.now();
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.minigolfFirstFrameMs, { timeout: 60000 });
+  const ms = await page.evaluate(() => Module.minigolfFirstFrameMs);
+  log(`${what}: first frame ${Math.round(ms)} ms after navigation (${Date.now() - t0} ms wall)`);
+  return ms;
+}
+
+const probe = (page, fn, ...a) => page.evaluate((fn, a) => {
+  const types = a.map((v) => (typeof v === 'number' ? 'number' : 'string'));
+  return JSON.parse(Module.ccall(fn, 'string', types, a));
+}, fn, a);
+const state = (page) => probe(page, 'minigolf_probe_state');
+const tapPoint = (page, binding) => probe(page, 'minigolf_probe_tap_point', binding);
+
+// A full-screen ad covers the game now and then; a player closes it with its close control.
+async function closeAd(page) {
+  const s = await state(page);
+  if (!s?.ad_close) return false;
+  log('closing a full-screen ad');
+  await page.touchscreen.touchStart(s.ad_close[0], s.ad_close[1]);
+  await sleep(80);
+  await page.touchscreen.touchEnd();
+  await sleep(250);
+  return true;
+}
+
+async function waitFor(page, what, cond, timeout = 30000) {
+  const give_up = Date.now() + timeout;
+  for (;;) {
+    await closeAd(page);
+    const v = await cond();
+    if (v) return v;
+    if (Date.now() > give_up) throw new Error(`${what} did not happen within ${timeout / 1000} s: ${JSON.stringify(await state(page))}`);
+    await sleep(50);
+  }
+}
+
+async function touchAt(page, at) {
+  await page.touchscreen.touchStart(at[0], at[1]);
+  await sleep(80);
+  await page.touchscreen.touchEnd();
+  await sleep(80);
+}
+
+// A tap on the button if it stands still for three looks; false when it went away meanwhile.
+async function tapIfShown(page, binding) {
+  let last = null;
+  for (let i = 0; i < 3; ++i) {
+    const p = await tapPoint(page, binding);
+    if (!p || (last && (p[0] !== last[0] || p[1] !== last[1]))) return false;
+    last = p;
+    await sleep(50);
+  }
+  await touchAt(page, last);
+  await sleep(300);
+  return true;
+}
+
+// A finger down for a few frames and up, where the button stood still for three looks.
+async function tap(page, binding, timeout = 30000) {
+  let last = null, steady = 0;
+  const at = await waitFor(page, `a button bound to ${binding}`, async () => {
+    const p = await tapPoint(page, binding);
+    if (!p) { steady = 0; last = null; return null; }
+    steady = last && p[0] === last[0] && p[1] === last[1] ? steady + 1 : 1;
+    last = p;
+    return steady >= 3 ? p : null;
+  }, timeout);
+  await touchAt(page, at);
+}
+
+async function toMainMenu(page, firstLaunch) {
+  if (firstLaunch) {
+    await tap(page, ACCEPT, 60000);
+    log('the privacy notice accepted by a tap');
+  }
+  await waitFor(page, 'the main menu', async () => (await state(page))?.scene === 'main menu', 60000);
+  // The panels a visit opens over the menu, then Play free for a while.
+  let quiet = 0;
+  const give_up = Date.now() + 60000;
+  while (quiet < 10) {
+    if (Date.now() > give_up) throw new Error('the main menu\'s Play button was not free');
+    if (await closeAd(page)) { quiet = 0; continue; }
+    let panel = null;
+    for (const b of DISMISS) if (await tapPoint(page, b)) { panel = b; break; }
+    if (panel) {
+      if (await tapIfShown(page, panel)) log('closed a panel over the menu:', panel);
+      quiet = 0;
+      continue;
+    }
+    quiet = (await tapPoint(page, PLAY)) ? quiet + 1 : 0;
+    await sleep(50);
+  }
+}
+
+async function toLevel(page, index) {
+  for (const b of TO_LEVELS) await tap(page, b);
+  await waitFor(page, 'the gameplay scene', async () => (await state(page))?.scene === 'gameplay');
+  await tap(page, `UIManager.levels(${index})`);
+  await waitFor(page, `level ${index + 1} in play`, async () => {
+    const s = await state(page);
+    return s?.status === 'Playing' && s.level === index && s.ball_at_rest;
+  });
+}
+
+// The shot as a finger makes it: down on the ball, dragged back over a few frames, let go.
+async function shoot(page, heading, power) {
+  const g = await probe(page, 'minigolf_probe_shot', heading, power);
+  if (g.error) throw new Error('no shot gesture: ' + g.error);
+  const [from, to] = [g.from, g.to];
+  await page.touchscreen.touchStart(from[0], from[1]);
+  await sleep(50);
+  const steps = 12;
+  for (let i = 1; i <= steps; ++i) {
+    await page.touchscreen.touchMove(from[0] + ((to[0] - from[0]) * i) / steps, from[1] + ((to[1] - from[1]) * i) / steps);
+    await sleep(20);
+  }
+  await sleep(60);
+  await page.touchscreen.touchEnd();
+}
+
+async function playLevel(page, index) {
+  const file = path.join(levelsDir, `level${String(index + 1).padStart(2, '0')}.json`);
+  const shots = JSON.parse(fs.readFileSync(file, 'utf8')).solution;
+  for (const [i, s] of shots.entries()) {
+    await waitFor(page, 'the ball at rest', async () => (await state(page))?.ball_at_rest);
+    await shoot(page, s.heading, s.power);
+    log(`level ${index + 1}: shot ${i + 1} of ${shots.length} (heading ${s.heading}, power ${s.power})`);
+    await waitFor(page, 'the shot to end', async () => {
+      const st = await state(page);
+      return st && (st.status !== 'Playing' || st.ball_at_rest) && st;
+    }, 60000);
+  }
+  return waitFor(page, `level ${index + 1} complete`, async () => {
+    const st = await state(page);
+    return st?.status === 'Complete' && st;
+  }, 30000);
+}
+
+async function shot(page, name) {
+  const file = path.join(artefacts, name + '.png');
+  await page.screenshot({ path: file });
+  log('screenshot', file);
+}
+
+let exitCode = 0;
+let page;
+try {
+  page = await openPage();
+  figures.first_frame_ms = await load(page, 'first launch');
+  await shot(page, 'splash-portrait');
+  await toMainMenu(page, true);
+  const before = await state(page);
+  await shot(page, 'menu-portrait');
+  await page.emulate({ viewport: { ...PHONE, width: PHONE.height, height: PHONE.width }, userAgent: UA });
+  await sleep(700);
+  await shot(page, 'menu-landscape');
+  await page.emulate({ viewport: PHONE, userAgent: UA });
+  await sleep(700);
+
+  await toLevel(page, 0);
+  // The loading bar fills over a fixed time; level 1's tutorial then covers the pause button, so
+  // the picture waits for that button at most a while.
+  await waitFor(page, 'the pause button', () => tapPoint(page, 'UIManager.pasuebtn'), 8000).catch(() => {});
+  await shot(page, 'level01-portrait');
+  await page.emulate({ viewport: { ...PHONE, width: PHONE.height, height: PHONE.width }, userAgent: UA });
+  await sleep(700);
+  await shot(page, 'level01-landscape');
+  await page.emulate({ viewport: PHONE, userAgent: UA });
+  await sleep(700);
+  const done = await playLevel(page, 0);
+  figures.frames_level1 = await probe(page, 'minigolf_probe_frames');
+  check(done.coins > before.coins, `level 1 complete by touch: coins ${before.coins} -> ${done.coins}`);
+  await shot(page, 'level01-complete-portrait');
+  await page.emulate({ viewport: { ...PHONE, width: PHONE.height, height: PHONE.width }, userAgent: UA });
+  await sleep(700);
+  await shot(page, 'level01-complete-landscape');
+  await page.emulate({ viewport: PHONE, userAgent: UA });
+  await sleep(300);
+
+  // A second tab of the game is turned away while the first plays.
+  const second = await openPage();
+  await second.goto(url, { waitUntil: 'load' });
+  const told = await second.waitForFunction(
+    () => /open in another tab/.test(document.getElementById('status').textContent), { timeout: 20000 })
+    .then(() => true, () => false);
+  check(told, 'a second tab is told the game is open in another tab');
+  await shot(second, 'second-tab');
+  await second.close();
+
+  // The saved state reaches IndexedDB by itself: a reload finds every coin the game showed.
+  await sleep(500);
+  figures.reload_first_frame_ms = await load(page, 'reload');
+  await toMainMenu(page, false);
+  const after = await state(page);
+  check(after.coins === done.coins, `the coins are kept over a reload (${after.coins}, shown ${done.coins})`);
+  check(after.levels_unlocked === done.levels_unlocked && after.levels_unlocked >= 2,
+        `the unlocked levels are kept over a reload (${after.levels_unlocked})`);
+
+  // Offline: the service worker's copy starts the game and it plays on.
+  const controlled = await page.evaluate(async () => {
+    if (!('serviceWorker' in navigator)) return false;
+    await navigator.serviceWorker.ready;
+    return !!navigator.serviceWorker.controller;
+  });
+  if (check(controlled, 'the page is served by its service worker')) {
+    await page.setOfflineMode(true);
+    figures.offline_first_frame_ms = await load(page, 'offline reload');
+    await toMainMenu(page, false);
+    await toLevel(page, 1);
+    await shot(page, 'level02-offline-portrait');
+    const offline = await state(page);
+    check(offline.level === 1 && offline.status === 'Playing' && offline.coins === done.coins,
+          `offline: the game started from its cached copy and level 2 is in play (${JSON.stringify(offline)})`);
+    // The phone's back gesture pauses the level, as Escape does, once its pause button shows.
+    await waitFor(page, 'the pause button', () => tapPoint(page, 'UIManager.pasuebtn'), 20000);
+    await sleep(300);
+    await page.evaluate(() => history.back());
+    // Paused, the level's status reads None while the pause panel with its resume button shows.
+    const paused = await waitFor(page, 'the pause panel after the back gesture',
+                                 () => tapPoint(page, 'UIManager.resumebtn'), 15000).then(() => true, () => false);
+    check(paused && (await state(page)).status === 'None', 'the back gesture pauses the level');
+    await shot(page, 'level02-paused-portrait');
+    await page.setOfflineMode(false);
+  }
+} catch (e) {
+  fail(e.message);
+  if (page) await shot(page, 'failure').catch(() => {});
+}
+await browser.close();
+fs.rmSync(profile, { recursive: true, force: true });
+fs.writeFileSync(path.join(artefacts, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+log(failed ? 'failed' : 'passed', JSON.stringify(figures));
+process.exit(failed ? 1 : exitCode);
