@@ -9,6 +9,7 @@
 #include "platform/desktop/window/gl_window.h"
 #include "platform/desktop/ui_paint/drawer.h"
 #include "platform/desktop/ui_paint/fonts.h"
+#include "platform/desktop/ui_paint/paint_common.h"
 #include "platform/desktop/ui_paint/text_layout.h"
 #include "platform/device/log.h"
 #include "platform/engine/object.h"
@@ -92,6 +93,9 @@ std::string show(const PixelRect& r) {
 PixelRect grow(PixelRect r, float by) { return {r.min - Vec2(by), r.max + Vec2(by)}; }
 PixelRect inset(PixelRect r, float by) { return {r.min + Vec2(by), r.max - Vec2(by)}; }
 
+// An image at least this opaque hides what lies under it enough to matter.
+constexpr float kHidingAlpha = 0.3f;
+
 class Checker {
  public:
   Checker(Vec2 size, float pixels_per_dp) : size_(size), per_dp_(pixels_per_dp) {
@@ -165,6 +169,8 @@ class Checker {
       if (const auto c = contrast_over_view(elements, it); c && *c < kMinContrast)
         fault(fmt::format("text \"{}\" over the 3D view has a contrast of {:.2f}:1 at worst, under {}:1: {}",
                           one_line(it.text->text), *c, kMinContrast, it.path));
+      if (const std::string* by = hidden_in_part(elements, it))
+        fault(fmt::format("text \"{}\" is partly under {}: {}", one_line(it.text->text), *by, it.path));
     }
     for (std::size_t a = 0; a < items.size(); ++a)
       for (std::size_t b = a + 1; b < items.size(); ++b) {
@@ -187,6 +193,29 @@ class Checker {
     std::replace(o.begin(), o.end(), '\n', ' ');
     return o;
   }
+
+  // A visible image drawn after the text (not one of its own parents) over some of its letters:
+  // the letters under it are hidden or dimmed (a balance box over a name). Its path, or null.
+  const std::string* hidden_in_part(const std::vector<platform::UiElement>& elements, const Item& it) {
+    if (!it.ink) return nullptr;
+    for (std::size_t j = it.index + 1; j < elements.size(); ++j) {
+      const auto* img = elements[j].object->get_component<platform::Image>();
+      if (!img || !img->enabled() || img->color.a < kHidingAlpha || !elements[j].frame.canvas) continue;
+      if (elements[j].frame.canvas->mode == platform::CanvasMode::world) continue;
+      // Its box is its shape only when it is an upright, whole rectangle: a turned, round or partly
+      // filled image covers less than its box.
+      const glm::mat3& m = elements[j].frame.to_screen;
+      if (m[0][1] != 0 || m[1][0] != 0 || img->fill_method != platform::FillMethod::none ||
+          platform::desktop::ui_paint::sprite_is_round(img->sprite))
+        continue;
+      if (is_ancestor(*elements[j].object, *it.element->object)) continue;
+      if (!inset(*it.ink, kSlack).overlaps(pixel_rect(elements[j].frame, size_.y))) continue;
+      hidden_by_ = path_of(*elements[j].object);
+      return &hidden_by_;
+    }
+    return nullptr;
+  }
+  std::string hidden_by_;
 
   // Whether a nearly opaque image drawn later lies over all of it; for a control, also one that
   // takes the presses (a dimming panel under a popup).

@@ -128,8 +128,10 @@ std::vector<SpinItem> read_wheel_file(const std::filesystem::path& path) {
 SpinWheelParts build_spin_wheel(Engine& e, Object& panel) { return build_spin_wheel(e, panel, read_wheel_file(wheel_path())); }
 
 SpinWheelParts build_spin_wheel(Engine& e, Object& panel, std::vector<SpinItem> slices) {
+  // Lying down, the title heads the button's column: over the wheel, its pointer would cut it.
   platform::Text& title =
-      ui::text(e, panel, "title", "Spin the Wheel", Rect::at({0.5f, 1}, {0, -60}, {700, 80}), 56);
+      ui::text(e, panel, "title", "Spin the Wheel", Rect::at({0.5f, 1}, {270, -110}, {520, 80}), 56);
+  ui::portrait(title.object(), Rect::at({0.5f, 1}, {0, -60}, {700, 80}));
   title.bold = true;
   title.color = kGold;
 
