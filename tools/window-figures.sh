@@ -60,13 +60,24 @@ hud() {  # DIR: the environment, for env, that dumps the HUD into DIR
   echo "GALLIUM_HUD=simple,$hud_graphs GALLIUM_HUD_PERIOD=0.5 GALLIUM_HUD_DUMP_DIR=$1"
 }
 
+hud_lines() { [ -f "$1/fps" ] && wc -l < "$1/fps" || echo 0; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || true; }  # user + system, all threads
+
 play() {  # CASE SCENARIO [VAR=VALUE...]: the game through a scenario, its figures in CASE-ROUND.json
   env "${@:3}" taskset -c "$cores" "$game" play --fresh --scenario "$2" --after 1 --stats "$work/$1-$round.json" \
-    > "$work/$1-$round.log" 2>&1 ||
-    { echo "window-figures.sh: the $1 run failed:" >&2; tail -n5 "$work/$1-$round.log" >&2; exit 1; }
+    > "$work/$1-$round.log" 2>&1 &
+  local pid=$! hud_dir=
+  for kv in "${@:3}"; do case "$kv" in GALLIUM_HUD_DUMP_DIR=*) hud_dir=${kv#*=} ;; esac; done
+  # Under the HUD: the process's own CPU ticks against the HUD's sample count, ten times a second.
+  if [ -n "$hud_dir" ]; then
+    while [ -e "/proc/$pid" ]; do
+      local ticks; ticks=$(cpu_ticks "$pid")
+      [ -n "$ticks" ] && echo "$(hud_lines "$hud_dir") $ticks" >> "$work/$1-trace-$round"
+      sleep 0.1
+    done
+  fi
+  wait "$pid" || { echo "window-figures.sh: the $1 run failed:" >&2; tail -n5 "$work/$1-$round.log" >&2; exit 1; }
 }
-
-hud_lines() { [ -f "$1/fps" ] && wc -l < "$1/fps" || echo 0; }
 click_at() { xdotool mousemove "$1" "$2" click 1; sleep "$3"; }
 
 # The peer from its own settings folder (1280x720, windowed): its resident memory on the title
@@ -87,18 +98,22 @@ run_peer() {
   click_at 640 360 2
   click_at 266 162 2
   click_at 443 375 3
-  click_at 640 500 2
-  first=$(hud_lines "$hud_dir")
+  click_at 640 500 3
+  local ticks_first ticks_last
+  first=$(hud_lines "$hud_dir"); ticks_first=$(cpu_ticks "$pid")
   click_at 640 500 8  # the putt, then the ball rolls and comes to rest
-  last=$(hud_lines "$hud_dir")
+  last=$(hud_lines "$hud_dir"); ticks_last=$(cpu_ticks "$pid")
   play_kib=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
   # SHOTS=DIR keeps what the peer showed at the end, to check that the clicks reached the hole.
-  [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/peer-play-$round.png"
+  if [ -n "${SHOTS:-}" ]; then
+    import -window root "$SHOTS/peer-play-$round.png" || echo "window-figures.sh: no screenshot (imagemagick's import)" >&2
+  fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   [ -n "$kib" ] && [ -n "$play_kib" ] || { echo "window-figures.sh: the peer exited early:" >&2; tail -n5 "$work/peer-$round.log" >&2; return; }
-  awk -v k="$kib" -v p="$play_kib" -v h="$hud_dir" -v f="$first" -v l="$last" 'BEGIN {
-    printf "{\"vmrss_mib\": %f, \"play_vmrss_mib\": %f, \"hud\": \"%s\", \"from\": %d, \"to\": %d}\n", k / 1024, p / 1024, h, f, l
+  awk -v k="$kib" -v p="$play_kib" -v h="$hud_dir" -v f="$first" -v l="$last" -v tf="$ticks_first" -v tl="$ticks_last" 'BEGIN {
+    printf "{\"vmrss_mib\": %f, \"play_vmrss_mib\": %f, \"hud\": \"%s\", \"from\": %d, \"to\": %d, \"ticks\": %d}\n",
+      k / 1024, p / 1024, h, f, l, tl - tf
   }' > "$work/peer-$round.json"
 }
 
@@ -113,9 +128,10 @@ done
 [ -n "$peer" ] || echo "peer: skipped, neverputt is not installed (apt-get install neverputt neverputt-data)"
 
 python3 - "$work" "$rounds" "$cores" <<'EOF'
-import json, math, statistics, sys, pathlib
+import json, math, os, statistics, sys, pathlib
 work, rounds, cores = pathlib.Path(sys.argv[1]), int(sys.argv[2]), sys.argv[3].split(",")
 HUD_PERIOD_S = 0.5
+TICK_MS = 1000.0 / os.sysconf("SC_CLK_TCK")
 
 def runs(case):
     out = []
@@ -156,19 +172,39 @@ def hud_medians(windows):
         return None, None
     return statistics.median(s[0] for s in samples), statistics.median(s[1] for s in samples)
 
+def own_cpu_per_frame(samples, ticks):
+    """The process's own CPU ms over the frames the HUD counted in those samples."""
+    frames = sum(s[0] for s in samples) * HUD_PERIOD_S
+    return ticks * TICK_MS / frames if frames > 0 else None
+
 # The rolling game: the samples from the putt on, the roll (its length from the run's own figures)
 # and the second at rest before the scenario ends.
-rolling_windows = []
+rolling_windows, rolling_own = [], []
 for r in range(1, rounds + 1):
     f = work / f"rolling-{r}.json"
     if not f.exists():
         continue
     roll = json.loads(f.read_text()).get("while_ball_rolls", {})
     if roll.get("fps") and roll.get("frames"):
+        all_samples = hud_samples(work / f"rolling-hud-{r}")
         n = math.ceil(roll["frames"] / roll["fps"] / HUD_PERIOD_S) + round(1.0 / HUD_PERIOD_S)
-        rolling_windows.append(hud_samples(work / f"rolling-hud-{r}")[-n:])
+        start = max(len(all_samples) - n, 0)
+        rolling_windows.append(all_samples[start:])
+        trace = work / f"rolling-trace-{r}"
+        rows = [tuple(map(int, line.split())) for line in trace.read_text().splitlines()] if trace.exists() else []
+        begin = next((row for row in rows if row[0] >= start), None)
+        if begin and rows[-1][0] > begin[0]:
+            rolling_own.append(own_cpu_per_frame(all_samples[begin[0]:rows[-1][0]], rows[-1][1] - begin[1]))
 # The peer: the samples from its putt until its resident memory was read.
-peer_windows = [hud_samples(j["hud"])[j["from"]:j["to"]] for j in runs("peer")]
+peer_windows, peer_own = [], []
+for j in runs("peer"):
+    samples = hud_samples(j["hud"])[j["from"]:j["to"]]
+    peer_windows.append(samples)
+    peer_own.append(own_cpu_per_frame(samples, j["ticks"]))
+rolling_own = [v for v in rolling_own if v is not None]
+peer_own = [v for v in peer_own if v is not None]
+game_own = statistics.median(rolling_own) if rolling_own else None
+peer_own = statistics.median(peer_own) if peer_own else None
 game_fps, game_cpu = hud_medians(rolling_windows)
 peer_fps, peer_cpu = hud_medians(peer_windows)
 
@@ -207,13 +243,17 @@ lines += [
 lines += [
     ("window.rolling_hud_fps", game_fps, "fps"),
     ("window.rolling_hud_cpu_per_frame", game_cpu, "ms"),
+    # The same from the process's own CPU time: nothing else that ran on the cores is counted.
+    ("window.rolling_own_cpu_per_frame", game_own, "ms"),
 ]
 if peer_windows:
     ratio = lambda a, b: a / b if a is not None and b else None
     lines += [
         ("window.peer_play_hud_fps", peer_fps, "fps"),
         ("window.peer_play_hud_cpu_per_frame", peer_cpu, "ms"),
+        ("window.peer_play_own_cpu_per_frame", peer_own, "ms"),
         ("window.rolling_over_peer_cpu_per_frame", ratio(game_cpu, peer_cpu), "ratio"),
+        ("window.rolling_over_peer_own_cpu_per_frame", ratio(game_own, peer_own), "ratio"),
         ("window.rolling_over_peer_fps", ratio(game_fps, peer_fps), "ratio"),
         ("window.rolling_over_peer_play_rss", ratio(rss["rolling"], peer_play_rss), "ratio"),
     ]
