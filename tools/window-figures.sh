@@ -5,12 +5,13 @@
 # first hole with a ball putted (driven by xdotool). Each runs on its own under `taskset -c 2,3`
 # on a private Xvfb (1280x720x24, Mesa's software renderer). The rolling game and the peer in play
 # both run under Mesa's HUD, whose dumps give frames per second and the two cores' CPU time per
-# frame, read the same way for both. Builds nothing.
+# frame, read the same way for both, beside each process's own CPU time per frame. Builds nothing.
 #
 #   bash tools/window-figures.sh [BINARY] [--rounds N]
 #
 # BINARY defaults to build/release/minigolf. With --rounds N every case runs N times, alternating,
-# and each figure is the median. Prints one figure a line: NAME VALUE UNIT.
+# and each figure is the median. SHOTS=DIR keeps a screenshot of the peer in play each round.
+# Prints one figure a line: NAME VALUE UNIT.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +20,7 @@ rounds=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) rounds="$2"; shift 2 ;;
-    -h | --help) sed -n '2,13p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,14p' "$0"; exit 0 ;;
     *) game="$1"; shift ;;
   esac
 done
@@ -27,8 +28,9 @@ done
 command -v Xvfb >/dev/null || { echo "window-figures.sh: Xvfb is not installed (apt-get install xvfb)" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "window-figures.sh: python3 is needed to read the figures" >&2; exit 2; }
 peer=$(command -v neverputt || ls /usr/games/neverputt 2>/dev/null || true)
+peer_skipped="neverputt is not installed (apt-get install neverputt neverputt-data)"
 if [ -n "$peer" ] && ! command -v xdotool >/dev/null; then
-  echo "window-figures.sh: xdotool is needed to drive the peer into a hole (apt-get install xdotool)" >&2; exit 2
+  peer= peer_skipped="xdotool, which drives it into a hole, is not installed (apt-get install xdotool)"
 fi
 
 work=$(mktemp -d)
@@ -125,7 +127,7 @@ for round in $(seq "$rounds"); do
   play rolling tests/desktop/roll_after_menus.scn $(hud "$work/rolling-hud-$round")
   [ -n "$peer" ] && run_peer
 done
-[ -n "$peer" ] || echo "peer: skipped, neverputt is not installed (apt-get install neverputt neverputt-data)"
+[ -n "$peer" ] || echo "peer: skipped, $peer_skipped"
 
 python3 - "$work" "$rounds" "$cores" <<'EOF'
 import json, math, os, statistics, sys, pathlib
