@@ -85,31 +85,39 @@ platform::Text& text(platform::Engine& engine, platform::Object& parent, std::st
   return t;
 }
 
-platform::Button& button(platform::Engine& engine, platform::Object& parent, std::string name, std::string label,
-                         const Rect& rect, std::initializer_list<std::string_view> bindings, platform::Color color) {
-  Rect r = rect;
+namespace {
+
+// A button's face with its bindings; r comes back as laid out.
+platform::Button& button_face(platform::Engine& engine, platform::Object& parent, std::string name, Rect& r,
+                              std::initializer_list<std::string_view> bindings, platform::Color color) {
   // A size from the anchors' span is the caller's; a fixed one is kept big enough for a thumb.
   for (int axis = 0; axis < 2; ++axis)
     if (r.anchor_min[axis] == r.anchor_max[axis]) r.size[axis] = std::max(r.size[axis], kMinTouchUnits);
   platform::Image& face = image(engine, parent, std::move(name), r, color, true);
   auto& b = face.object().add_component<platform::Button>();
   for (std::string_view binding : bindings) b.on_click.add_binding(binding);
-  text(engine, face.object(), "label", std::move(label), Rect::fill(), 26);
+  return b;
+}
+
+}  // namespace
+
+platform::Button& button(platform::Engine& engine, platform::Object& parent, std::string name, std::string label,
+                         const Rect& rect, std::initializer_list<std::string_view> bindings, platform::Color color) {
+  Rect r = rect;
+  platform::Button& b = button_face(engine, parent, std::move(name), r, bindings, color);
+  text(engine, b.object(), "label", std::move(label), Rect::fill(), 26);
   return b;
 }
 
 platform::Button& icon_button(platform::Engine& engine, platform::Object& parent, std::string name, Icon icon,
                               const Rect& rect, std::initializer_list<std::string_view> bindings, platform::Color color) {
   Rect r = rect;
-  for (int axis = 0; axis < 2; ++axis)
-    if (r.anchor_min[axis] == r.anchor_max[axis]) r.size[axis] = std::max(r.size[axis], kMinTouchUnits);
-  platform::Image& face = image(engine, parent, std::move(name), r, color, true);
-  auto& b = face.object().add_component<platform::Button>();
-  for (std::string_view binding : bindings) b.on_click.add_binding(binding);
+  platform::Button& b = button_face(engine, parent, std::move(name), r, bindings, color);
+  platform::Object& face_object = b.object();
   // Strokes sized by the button's shorter side, white on its face.
   const float s = std::min(r.size.x, r.size.y);
   auto stroke = [&](const char* part, platform::Vec2 at, platform::Vec2 size, float degrees) {
-    platform::Image& line = image(engine, face.object(), part, Rect::at({0.5f, 0.5f}, at, size), {1, 1, 1, 1});
+    platform::Image& line = image(engine, face_object, part, Rect::at({0.5f, 0.5f}, at, size), {1, 1, 1, 1});
     line.raycast_target = false;
     if (degrees != 0) line.object().get_component<platform::RectTransform>()->set_rotation_z(degrees);
   };
