@@ -169,7 +169,7 @@ class Checker {
       if (const auto c = contrast_over_view(elements, it); c && *c < kMinContrast)
         fault(fmt::format("text \"{}\" over the 3D view has a contrast of {:.2f}:1 at worst, under {}:1: {}",
                           one_line(it.text->text), *c, kMinContrast, it.path));
-      if (const std::string* by = hidden_in_part(elements, it))
+      if (const auto by = hidden_in_part(elements, it))
         fault(fmt::format("text \"{}\" is partly under {}: {}", one_line(it.text->text), *by, it.path));
     }
     for (std::size_t a = 0; a < items.size(); ++a)
@@ -195,9 +195,9 @@ class Checker {
   }
 
   // A visible image drawn after the text (not one of its own parents) over some of its letters:
-  // the letters under it are hidden or dimmed (a balance box over a name). Its path, or null.
-  const std::string* hidden_in_part(const std::vector<platform::UiElement>& elements, const Item& it) {
-    if (!it.ink) return nullptr;
+  // the letters under it are hidden or dimmed (a balance box over a name). Its path, if any.
+  std::optional<std::string> hidden_in_part(const std::vector<platform::UiElement>& elements, const Item& it) const {
+    if (!it.ink) return std::nullopt;
     for (std::size_t j = it.index + 1; j < elements.size(); ++j) {
       const auto* img = elements[j].object->get_component<platform::Image>();
       if (!img || !img->enabled() || img->color.a < kHidingAlpha || !elements[j].frame.canvas) continue;
@@ -210,12 +210,10 @@ class Checker {
         continue;
       if (is_ancestor(*elements[j].object, *it.element->object)) continue;
       if (!inset(*it.ink, kSlack).overlaps(pixel_rect(elements[j].frame, size_.y))) continue;
-      hidden_by_ = path_of(*elements[j].object);
-      return &hidden_by_;
+      return path_of(*elements[j].object);
     }
-    return nullptr;
+    return std::nullopt;
   }
-  std::string hidden_by_;
 
   // Whether a nearly opaque image drawn later lies over all of it; for a control, also one that
   // takes the presses (a dimming panel under a popup).
