@@ -1,6 +1,7 @@
 #include "harness/shot_gesture.h"
 
 #include "platform/engine/object.h"
+#include "platform/math/stable_math.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
@@ -47,7 +48,7 @@ std::optional<ShotGesture> shot_gesture(platform::Engine& engine, const game::Ba
                                      std::numeric_limits<float>::infinity(), ball.rayLayer);
   if (!start) return fail(error, "the press on the ball meets no aim surface"), std::nullopt;
   const float radians = heading * 3.14159265358979f / 180.0f;
-  const platform::Vec3 dir{std::sin(radians), 0, std::cos(radians)};
+  const platform::Vec3 dir{platform::stable_math::sin(radians), 0, platform::stable_math::cos(radians)};
   const float drag = power * ball.MaxForce / ball.forceModifier;
   const platform::Vec3 end = start->point - dir * drag;
   const platform::Vec3 release = cam->world_to_screen_point(end);

@@ -1,5 +1,6 @@
 // Building a course and its scenery from a checked level file.
 #include "platform/engine/object.h"
+#include "platform/math/stable_math.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics_world.h"
@@ -158,7 +159,7 @@ void build_floor(Engine& e, Object& parent, Fairway& fairway, const Floor& f, st
 }
 
 float hump_height(const Hump& h, float t) {
-  const float s = std::sin(platform::kPi * t);
+  const float s = platform::stable_math::sin(platform::kPi * t);
   return h.height * s * s;
 }
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and tests need. Only what is missing; safe to run again.
+# Installs the Debian packages the build and tests need, and Bullet's source (tools/bullet-source.sh:
+# the desktop and the browser build the same Bullet). Only what is missing; safe to run again.
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
-  libbullet-dev libsqlite3-dev libfmt-dev libspdlog-dev nlohmann-json3-dev libcli11-dev libglm-dev
+  cmake ninja-build g++ pkg-config dpkg-dev
+  libsqlite3-dev libfmt-dev libspdlog-dev nlohmann-json3-dev libcli11-dev libglm-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libimgui-dev libstb-dev libepoxy-dev
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri fonts-dejavu-core xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -20,7 +21,7 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all ${#packages[@]} packages present"
-  exit 0
+  exec bash "$(dirname "$0")/bullet-source.sh"
 fi
 
 echo "install-deps: missing: ${missing[*]}"
@@ -39,3 +40,4 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 echo "install-deps: installed ${#missing[@]} packages"
+exec bash "$(dirname "$0")/bullet-source.sh"

@@ -42,16 +42,6 @@ emar rcs "$prefix/lib/libSDL2_mixer.a" "${objs[@]}"
 mkdir -p "$prefix/include/SDL2"
 cp "$mix/include/SDL_mixer.h" "$prefix/include/SDL2/"
 
-# Bullet, single precision, from its own one-file-per-library units.
-bul=$(dir_of bullet)
-mkdir -p bullet-build "$prefix/include/bullet"
-for lib in LinearMath BulletCollision BulletDynamics; do
-  em++ "${opt[@]}" "${cxx_eh[@]}" -I"$bul/src" -c "$bul/src/bt${lib}All.cpp" -o "bullet-build/$lib.o" &
-done
-wait
-for lib in LinearMath BulletCollision BulletDynamics; do emar rcs "$prefix/lib/lib$lib.a" "bullet-build/$lib.o"; done
-(cd "$bul/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
-
 # SQLite: its amalgamation, made by its own build, compiled without threads or extensions.
 sq=$(dir_of sqlite3)
 mkdir -p sqlite-build

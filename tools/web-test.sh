@@ -12,26 +12,28 @@ artefacts=$root/build/web/artefacts
 rm -rf "$artefacts"
 mkdir -p "$artefacts"
 
-# The headless commands on the wasm build, under node with the host's files. Each build replays its
-# own recordings exactly: the wasm build's demo records every level it plays and replays them all.
+# The headless commands on the wasm build, under node with the host's files. One physics on both
+# builds: each replays the other's recordings to the same trajectory hash.
 wasm=(node --no-experimental-fetch build/web/minigolf.js)
 "${wasm[@]}" run tests/scenarios/level1_from_list.scn --record "$artefacts/wasm-level1.jsonl"
 "${wasm[@]}" replay "$artefacts/wasm-level1.jsonl"
-# The demo exits 1 when a level is not holed; with the desktop's shots the wasm build holes fewer.
-"${wasm[@]}" demo --record "$artefacts/wasm-demo" > "$artefacts/wasm-demo.log" || true
+"${wasm[@]}" demo --record "$artefacts/wasm-demo" > "$artefacts/wasm-demo.log" || {
+  echo "web-test: the wasm build's demo did not complete every level:"; tail -5 "$artefacts/wasm-demo.log"; exit 1; }
 grep '^demo: .* levels completed' "$artefacts/wasm-demo.log" | sed 's/^/web-test: wasm /'
-ls "$artefacts"/wasm-demo/level-*.jsonl >/dev/null 2>&1 || { echo "web-test: the wasm build's demo recorded nothing"; exit 1; }
-for f in "$artefacts"/wasm-demo/level-*.jsonl; do "${wasm[@]}" replay "$f" > /dev/null || {
-  echo "web-test: $f, recorded by the wasm build, does not replay in it"; exit 1; }; done
-echo "web-test: the wasm build replays its own $(ls "$artefacts"/wasm-demo | wc -l) demo recordings as recorded"
-# The desktop's recordings in the wasm build: not bit-identical yet (the float functions and
-# Bullet's SIMD differ); counted, not required.
-same=0 complete=0
-for f in assets/solutions/level*.jsonl; do
-  out=$("${wasm[@]}" replay "$f" 2>&1) && same=$((same + 1))
-  grep -q '^[^:]*: [0-9]* frames, outcome: .*status Complete' <<<"$out" && complete=$((complete + 1))
-done
-echo "web-test: of the 20 recorded solutions, $same replay to the desktop's trajectory hash in the wasm build; $complete still end with the level complete"
+"${wasm[@]}" solve --check > "$artefacts/wasm-solve-check.log" 2>&1 || {
+  echo "web-test: the desktop's recorded solutions do not replay in the wasm build:"
+  grep -v ': complete\|: replays' "$artefacts/wasm-solve-check.log" | head -20; exit 1; }
+echo "web-test: the 20 recorded solutions replay to the desktop's trajectory hash in the wasm build"
+# The other way: the wasm build's demo recordings in a desktop build, when one is built.
+desktop=
+for b in build/debug/minigolf build/release/minigolf build/asan/minigolf; do [ -x "$b" ] && { desktop=$b; break; }; done
+if [ -n "$desktop" ]; then
+  for f in "$artefacts"/wasm-demo/level-*.jsonl; do "$desktop" replay "$f" > /dev/null || {
+    echo "web-test: $f, recorded by the wasm build, does not replay in $desktop"; exit 1; }; done
+  echo "web-test: $desktop replays the wasm build's $(ls "$artefacts"/wasm-demo | wc -l) demo recordings to their hash"
+else
+  echo "web-test: no desktop build here; the wasm demo recordings were not replayed on the desktop"
+fi
 
 # puppeteer-core, pinned by the committed lock file, into the git-ignored node_modules.
 (cd tools/web-test && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error; })

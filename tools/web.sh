@@ -65,21 +65,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The libraries' sources come from the machine's own suite, so the browser build uses the same
-# versions as the desktop one.
-src_list=/etc/apt/sources.list.d/minigolf-web-src.sources
-if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  [ -n "$suite" ] || { echo "web.sh: cannot tell the machine's Debian suite from /etc/os-release" >&2; exit 1; }
-  echo "web.sh: adding a deb-src entry for $suite"
-  as_root tee "$src_list" >/dev/null <<SRC
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $suite $suite-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
-  as_root apt-get update -qq
-fi
+# versions as the desktop one (Bullet's comes with tools/install-deps.sh, for both builds).
+bash tools/deb-src.sh
 
 # ---------------------------------------------------------------- emscripten's environment
 # Debian's emscripten ships its system libraries prebuilt (native wasm exceptions among them) in a
@@ -89,7 +76,7 @@ export EM_CACHE=${EM_CACHE:-/usr/share/emscripten/cache}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 # ---------------------------------------------------------------- the libraries, once
-sources=(libsdl2 libsdl2-mixer bullet sqlite3 imgui)
+sources=(libsdl2 libsdl2-mixer sqlite3 imgui)
 src=$deps/src
 mkdir -p "$src"
 for s in "${sources[@]}"; do

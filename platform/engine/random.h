@@ -18,7 +18,7 @@ class Random : public System {
   void seed(std::uint64_t seed) { generator_.seed(seed); }
   // Uniform in [min, max_exclusive); min when the range is empty.
   int range(int min, int max_exclusive);
-  // Uniform in [0, 1].
+  // Uniform in [0, 1).
   float value();
 
  private:

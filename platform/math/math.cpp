@@ -2,9 +2,19 @@
 
 #include <cmath>
 
+#include "platform/math/stable_math.h"
+
 namespace platform {
 
+namespace sm = stable_math;
+
 namespace {
+// glm's angleAxis rounds through the C library's sin and cos, which differ between builds.
+Quat angle_axis_radians(float radians, const Vec3& unit_axis) {
+  const float s = sm::sin(radians * 0.5f);
+  return Quat(sm::cos(radians * 0.5f), unit_axis * s);
+}
+
 float wrap360(float deg) {
   float r = std::fmod(deg, 360.0f);
   if (r < 0) r += 360.0f;
@@ -15,9 +25,9 @@ float wrap360(float deg) {
 }  // namespace
 
 Quat quat_from_euler(const Vec3& d) {
-  const Quat qx = glm::angleAxis(d.x * kDeg2Rad, Vec3(1, 0, 0));
-  const Quat qy = glm::angleAxis(d.y * kDeg2Rad, Vec3(0, 1, 0));
-  const Quat qz = glm::angleAxis(d.z * kDeg2Rad, Vec3(0, 0, 1));
+  const Quat qx = angle_axis_radians(d.x * kDeg2Rad, Vec3(1, 0, 0));
+  const Quat qy = angle_axis_radians(d.y * kDeg2Rad, Vec3(0, 1, 0));
+  const Quat qz = angle_axis_radians(d.z * kDeg2Rad, Vec3(0, 0, 1));
   return glm::normalize(qy * qx * qz);
 }
 
@@ -28,12 +38,12 @@ Vec3 euler_from_quat(const Quat& q) {
   const float sx = std::clamp(-r12, -1.0f, 1.0f);
   float x, y, z;
   if (std::abs(sx) < 0.99999f) {
-    x = std::asin(sx);
-    y = std::atan2(m[2][0], m[2][2]);
-    z = std::atan2(m[0][1], m[1][1]);
+    x = sm::asin(sx);
+    y = sm::atan2(m[2][0], m[2][2]);
+    z = sm::atan2(m[0][1], m[1][1]);
   } else {
     x = sx > 0 ? kPi / 2 : -kPi / 2;
-    y = std::atan2(-m[0][2], m[0][0]);
+    y = sm::atan2(-m[0][2], m[0][0]);
     z = 0;
   }
   return {wrap360(x * kRad2Deg), wrap360(y * kRad2Deg), wrap360(z * kRad2Deg)};
@@ -42,7 +52,7 @@ Vec3 euler_from_quat(const Quat& q) {
 Quat quat_angle_axis(float degrees, const Vec3& axis) {
   const float len = glm::length(axis);
   if (len < 1e-9f) return Quat(1, 0, 0, 0);
-  return glm::angleAxis(degrees * kDeg2Rad, axis / len);
+  return angle_axis_radians(degrees * kDeg2Rad, axis / len);
 }
 
 Quat quat_look_rotation(const Vec3& forward, const Vec3& up) {
@@ -59,13 +69,27 @@ Quat quat_look_rotation(const Vec3& forward, const Vec3& up) {
 
 float quat_angle(const Quat& a, const Quat& b) {
   const float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
-  return 2.0f * std::acos(d) * kRad2Deg;
+  return 2.0f * sm::acos(d) * kRad2Deg;
+}
+
+Quat quat_slerp(const Quat& a, const Quat& b, float t) {
+  Quat to = b;
+  float c = glm::dot(a, b);
+  if (c < 0) {
+    to = -b;
+    c = -c;
+  }
+  // Nearly the same rotation: sin(angle) is too small to divide by.
+  if (c > 1.0f - 1e-6f) return glm::normalize(Quat(glm::mix(a.w, to.w, t), glm::mix(a.x, to.x, t),
+                                                   glm::mix(a.y, to.y, t), glm::mix(a.z, to.z, t)));
+  const float angle = sm::acos(c);
+  return (sm::sin((1.0f - t) * angle) * a + sm::sin(t * angle) * to) / sm::sin(angle);
 }
 
 float angle_between(const Vec3& a, const Vec3& b) {
   const float la = glm::length(a), lb = glm::length(b);
   if (la < 1e-9f || lb < 1e-9f) return 0;
-  return std::acos(std::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f)) * kRad2Deg;
+  return sm::acos(std::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f)) * kRad2Deg;
 }
 
 float distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }

@@ -31,6 +31,8 @@ Quat quat_angle_axis(float degrees, const Vec3& axis);
 // Rotation that looks along forward with up as close to the given up as possible.
 Quat quat_look_rotation(const Vec3& forward, const Vec3& up = vec_up());
 float quat_angle(const Quat& a, const Quat& b);
+// Spherical interpolation along the shorter arc (t in 0..1), the same bits on every build.
+Quat quat_slerp(const Quat& a, const Quat& b, float t);
 
 float angle_between(const Vec3& a, const Vec3& b);  // degrees, 0..180
 float distance(const Vec3& a, const Vec3& b);

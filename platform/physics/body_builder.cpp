@@ -1,6 +1,7 @@
 #include "platform/physics/body_builder.h"
 
 #include "platform/engine/object.h"
+#include "platform/math/stable_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_callbacks.h"
 #include "platform/physics/rigidbody.h"
@@ -14,7 +15,7 @@ namespace platform::detail {
 
 namespace {
 
-float damping_of(float drag) { return 1.0f - std::exp(-std::max(0.0f, drag)); }
+float damping_of(float drag) { return 1.0f - stable_math::exp(-std::max(0.0f, drag)); }
 
 void apply_material(btCollisionObject& o, const PhysicsMaterial& m) {
   o.setFriction(m.friction);

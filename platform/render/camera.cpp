@@ -1,6 +1,7 @@
 #include "platform/render/camera.h"
 
 #include "platform/engine/engine.h"
+#include "platform/math/stable_math.h"
 #include "platform/render/screen.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -53,11 +54,12 @@ float Camera::aspect() const {
 
 float Camera::vertical_fov() const {
   if (min_horizontal_fov <= 0) return field_of_view;
-  const float need = 2 * std::atan(std::tan(0.5f * min_horizontal_fov * kDeg2Rad) / aspect()) * kRad2Deg;
+  const float need = 2 * stable_math::atan(stable_math::tan(0.5f * min_horizontal_fov * kDeg2Rad) / aspect()) * kRad2Deg;
   return std::max(field_of_view, std::min(need, max_vertical_fov));
 }
 
-float Camera::tan_half_fov() const { return std::tan(0.5f * vertical_fov() * kDeg2Rad); }
+// Rays from the screen aim shots: the same bits on every build.
+float Camera::tan_half_fov() const { return stable_math::tan(0.5f * vertical_fov() * kDeg2Rad); }
 
 Ray Camera::screen_point_to_ray(const Vec2& pixel) const {
   const Vec2 size = pixel_size();

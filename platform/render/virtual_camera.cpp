@@ -121,7 +121,7 @@ void CameraBrain::render() {
     } else {
       const float s = ease_in_out(u);
       pose.position = glm::mix(blend_from_.position, target.position, s);
-      pose.rotation = glm::slerp(blend_from_.rotation, target.rotation, s);
+      pose.rotation = quat_slerp(blend_from_.rotation, target.rotation, s);
       pose.fov = glm::mix(blend_from_.fov, target.fov, s);
     }
   }

@@ -1,6 +1,7 @@
 # The browser build's libraries: built by tools/web-deps.sh into MINIGOLF_WEB_PREFIX and passed by
 # path (emscripten reads -lSDL2 as a request for its own ports, which cannot be downloaded here).
 # They carry the names the desktop build finds them under, so the rooms link them unchanged.
+# Bullet is not among them: both builds compile it from one source (platform/physics/bullet.cmake).
 set(MINIGOLF_WEB_PREFIX "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH "The browser build's libraries (tools/web.sh)")
 if(NOT EXISTS "${MINIGOLF_WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "No browser libraries in ${MINIGOLF_WEB_PREFIX}: build them with `bash tools/web.sh --build`")
@@ -28,7 +29,6 @@ function(web_library name)
     INTERFACE_LINK_OPTIONS "${arg_LINK_OPTIONS}")
 endfunction()
 
-web_library(PkgConfig::BULLETPC INCLUDES "${web_inc}/bullet" LIBS BulletDynamics BulletCollision LinearMath)
 web_library(SQLite::SQLite3 INCLUDES "${web_inc}" LIBS sqlite3)
 web_library(fmt::fmt INCLUDES "${web_inc}" DEFINES FMT_HEADER_ONLY)
 web_library(spdlog::spdlog INCLUDES "${web_inc}" DEFINES "SPDLOG_HEADER_ONLY;SPDLOG_FMT_EXTERNAL" DEPS fmt::fmt)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -37,6 +38,13 @@ TEST(Random, RangesStayInsideTheirBounds) {
   }
   EXPECT_TRUE(low && high);
   EXPECT_EQ(r.range(5, 5), 5);
+  // Spans across zero and as wide as an int allows.
+  for (int i = 0; i < 2000; ++i) {
+    const int v = r.range(-3, 2);
+    ASSERT_TRUE(v >= -3 && v < 2) << v;
+    const int w = r.range(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    ASSERT_LT(w, std::numeric_limits<int>::max());
+  }
 }
 
 }  // namespace
