@@ -12,6 +12,7 @@ add_library(bullet STATIC
   ${bullet_src}/btLinearMathAll.cpp ${bullet_src}/btBulletCollisionAll.cpp ${bullet_src}/btBulletDynamicsAll.cpp)
 target_include_directories(bullet SYSTEM PUBLIC ${bullet_src})
 target_include_directories(bullet PRIVATE ${CMAKE_SOURCE_DIR})
-# Optimised in every build type (the debug suites step thousands of shots); not the game's warnings.
-target_compile_options(bullet PRIVATE -O2 -w)
+# Optimised in every build type (the debug suites step thousands of shots); not the game's warnings,
+# nor the sanitizers, which are there for the game's own code.
+target_compile_options(bullet PRIVATE -O2 -w -fno-sanitize=all)
 set_target_properties(bullet PROPERTIES CXX_CLANG_TIDY "" POSITION_INDEPENDENT_CODE ON)
