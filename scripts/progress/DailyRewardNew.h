@@ -58,7 +58,8 @@ class DailyRewardNew : public platform::Component {
   platform::Micros remaining() const;
   void show(const platform::Ref<platform::Object>& o, bool shown);
 
-  bool readyToClaim = false;
+  // Declared for the component's data and never read.
+  [[maybe_unused]] bool readyToClaim = false;
   platform::DateTime now;
 };
 
