@@ -32,32 +32,28 @@ inline constexpr double kSqrtHalf = 7.07106781186547572737e-01;
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Taylor series on |r| <= pi/4: the first dropped term is below 1e-20.
+// A polynomial in z by Horner's rule, its coefficients from the highest power down.
+template <int N>
+inline double horner(double z, const double (&c)[N]) {
+  double p = c[0];
+  for (int i = 1; i < N; ++i) p = p * z + c[i];
+  return p;
+}
+
 inline double sin_kernel(double r) {
+  static constexpr double c[] = {1.0 / 121645100408832000.0, -1.0 / 355687428096000.0, 1.0 / 1307674368000.0,
+                                 -1.0 / 6227020800.0, 1.0 / 39916800.0, -1.0 / 362880.0, 1.0 / 5040.0,
+                                 -1.0 / 120.0, 1.0 / 6.0};
   const double z = r * r;
-  double p = 1.0 / 121645100408832000.0;
-  p = p * z - 1.0 / 355687428096000.0;
-  p = p * z + 1.0 / 1307674368000.0;
-  p = p * z - 1.0 / 6227020800.0;
-  p = p * z + 1.0 / 39916800.0;
-  p = p * z - 1.0 / 362880.0;
-  p = p * z + 1.0 / 5040.0;
-  p = p * z - 1.0 / 120.0;
-  p = p * z + 1.0 / 6.0;
-  return r - r * z * p;
+  return r - r * z * horner(z, c);
 }
 
 inline double cos_kernel(double r) {
+  static constexpr double c[] = {1.0 / 2432902008176640000.0, -1.0 / 6402373705728000.0, 1.0 / 20922789888000.0,
+                                 -1.0 / 87178291200.0, 1.0 / 479001600.0, -1.0 / 3628800.0, 1.0 / 40320.0,
+                                 -1.0 / 720.0, 1.0 / 24.0};
   const double z = r * r;
-  double p = 1.0 / 2432902008176640000.0;
-  p = p * z - 1.0 / 6402373705728000.0;
-  p = p * z + 1.0 / 20922789888000.0;
-  p = p * z - 1.0 / 87178291200.0;
-  p = p * z + 1.0 / 479001600.0;
-  p = p * z - 1.0 / 3628800.0;
-  p = p * z + 1.0 / 40320.0;
-  p = p * z - 1.0 / 720.0;
-  p = p * z + 1.0 / 24.0;
-  return 1.0 - z * 0.5 + z * z * p;
+  return 1.0 - z * 0.5 + z * z * horner(z, c);
 }
 
 // x = k * pi/2 + r with |r| <= pi/4; returns k mod 4.
@@ -73,21 +69,11 @@ inline int reduce(double x, double& r) {
 inline double atan_unit(double t) {
   t = t / (1.0 + std::sqrt(1.0 + t * t));
   t = t / (1.0 + std::sqrt(1.0 + t * t));
+  static constexpr double c[] = {-1.0 / 27.0, 1.0 / 25.0, -1.0 / 23.0, 1.0 / 21.0, -1.0 / 19.0,
+                                 1.0 / 17.0,  -1.0 / 15.0, 1.0 / 13.0, -1.0 / 11.0, 1.0 / 9.0,
+                                 -1.0 / 7.0,  1.0 / 5.0,   -1.0 / 3.0};
   const double z = t * t;
-  double p = -1.0 / 27.0;
-  p = p * z + 1.0 / 25.0;
-  p = p * z - 1.0 / 23.0;
-  p = p * z + 1.0 / 21.0;
-  p = p * z - 1.0 / 19.0;
-  p = p * z + 1.0 / 17.0;
-  p = p * z - 1.0 / 15.0;
-  p = p * z + 1.0 / 13.0;
-  p = p * z - 1.0 / 11.0;
-  p = p * z + 1.0 / 9.0;
-  p = p * z - 1.0 / 7.0;
-  p = p * z + 1.0 / 5.0;
-  p = p * z - 1.0 / 3.0;
-  return 4.0 * (t + t * z * p);
+  return 4.0 * (t + t * z * horner(z, c));
 }
 
 }  // namespace detail
@@ -142,22 +128,12 @@ inline double exp(double x) {
   if (x < -745.1332191019412) return 0.0;
   const double k = std::floor(x * detail::kInvLn2 + 0.5);
   const double r = (x - k * detail::kLn2Head) - k * detail::kLn2Tail;  // |r| <= 0.35
-  double p = 1.0 / 87178291200.0;
-  p = p * r + 1.0 / 6227020800.0;
-  p = p * r + 1.0 / 479001600.0;
-  p = p * r + 1.0 / 39916800.0;
-  p = p * r + 1.0 / 3628800.0;
-  p = p * r + 1.0 / 362880.0;
-  p = p * r + 1.0 / 40320.0;
-  p = p * r + 1.0 / 5040.0;
-  p = p * r + 1.0 / 720.0;
-  p = p * r + 1.0 / 120.0;
-  p = p * r + 1.0 / 24.0;
-  p = p * r + 1.0 / 6.0;
-  p = p * r + 0.5;
-  p = p * r + 1.0;
-  p = p * r + 1.0;
-  return std::ldexp(p, static_cast<int>(k));
+  static constexpr double c[] = {1.0 / 87178291200.0, 1.0 / 6227020800.0, 1.0 / 479001600.0,
+                                 1.0 / 39916800.0,    1.0 / 3628800.0,    1.0 / 362880.0,
+                                 1.0 / 40320.0,       1.0 / 5040.0,       1.0 / 720.0,
+                                 1.0 / 120.0,         1.0 / 24.0,         1.0 / 6.0,
+                                 0.5,                 1.0,                1.0};
+  return std::ldexp(detail::horner(r, c), static_cast<int>(k));
 }
 
 inline double log(double x) {
@@ -173,20 +149,10 @@ inline double log(double x) {
   }
   // log m = 2 atanh s with s = (m - 1) / (m + 1), |s| < 0.172: the series' first dropped term is
   // below 1e-19.
+  static constexpr double c[] = {1.0 / 25.0, 1.0 / 23.0, 1.0 / 21.0, 1.0 / 19.0, 1.0 / 17.0, 1.0 / 15.0,
+                                 1.0 / 13.0, 1.0 / 11.0, 1.0 / 9.0,  1.0 / 7.0,  1.0 / 5.0,  1.0 / 3.0};
   const double s = (m - 1.0) / (m + 1.0), z = s * s;
-  double p = 1.0 / 25.0;
-  p = p * z + 1.0 / 23.0;
-  p = p * z + 1.0 / 21.0;
-  p = p * z + 1.0 / 19.0;
-  p = p * z + 1.0 / 17.0;
-  p = p * z + 1.0 / 15.0;
-  p = p * z + 1.0 / 13.0;
-  p = p * z + 1.0 / 11.0;
-  p = p * z + 1.0 / 9.0;
-  p = p * z + 1.0 / 7.0;
-  p = p * z + 1.0 / 5.0;
-  p = p * z + 1.0 / 3.0;
-  const double log_m = 2.0 * s + 2.0 * s * z * p;
+  const double log_m = 2.0 * s + 2.0 * s * z * detail::horner(z, c);
   const double k = e;
   return k * detail::kLn2Head + (log_m + k * detail::kLn2Tail);
 }
