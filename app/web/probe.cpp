@@ -70,7 +70,8 @@ EMSCRIPTEN_KEEPALIVE const char* minigolf_probe_state() {
   const platform::Vec2 screen = probed->engine().system<platform::Screen>()->size();
   return app::web::reply({{"scene", o.scene}, {"status", o.status}, {"level", o.level}, {"coins", o.coins},
                           {"levels_unlocked", o.levels_unlocked}, {"ball_at_rest", probed->ball() && probed->ball_at_rest()},
-                          {"screen", {screen.x, screen.y}}, {"ad_close", app::web::ad_close()}});
+                          {"screen", {screen.x, screen.y}}, {"ad_close", app::web::ad_close()},
+                          {"scenes_loaded", probed->engine().scenes_loaded()}});
 }
 
 EMSCRIPTEN_KEEPALIVE const char* minigolf_probe_frames() {
