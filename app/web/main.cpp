@@ -154,6 +154,8 @@ int start() {
   Game* g = game.get();
   game->device = std::make_unique<web::WebDeviceActions>(*game->front_end, [g] { g->menu_asked = true; });
   platform::install_device_actions(game->device.get());
+  // The store's start-up notice went out in the launch frame, to the boot's own device actions.
+  if (const auto& notice = game->boot->store().startup_notice(); !notice.empty()) game->device->tell_player(notice);
   game->driver = std::make_unique<Driver>(*game->boot);
 
   app::web::set_probed(game->probe.get(), game->front_end.get());

@@ -37,4 +37,9 @@ void WebDeviceActions::share(const std::string& subject, const std::string& text
   }
 }
 
+void WebDeviceActions::tell_player(const std::string& text) {
+  DeviceActions::tell_player(text);
+  front_end_.show_notice(text, desktop::DesktopDeviceActions::kToldSeconds);
+}
+
 }  // namespace platform::web
