@@ -5,6 +5,7 @@
 // open elsewhere, and the back gesture pauses. The first launch is recorded (?record) and its
 // recording saved as ARTEFACTS_DIR/browser-play.jsonl for tools/web-test.sh to replay; on the main
 // menu Share, the links and Exit are tapped as a phone would (the share sheet stubbed in, then out).
+// Last, in a profile of its own, a damaged saved state must be told on screen.
 // Screenshots go to the artefacts folder.
 //   node play.mjs URL ARTEFACTS_DIR LEVELS_DIR
 // Exit codes: 0 passed, 1 failed, 77 chromium could not start.
@@ -63,8 +64,8 @@ try {
   process.exit(77);
 }
 
-async function openPage() {
-  const page = await browser.newPage();
+async function openPage(context = browser) {
+  const page = await context.newPage();
   await page.emulate({ viewport: PHONE, userAgent: UA });
   page.on('console', (m) => {
     const t = m.text();
@@ -346,6 +347,24 @@ function checkRecording(text, done) {
   return { frames: frames.length, bytes: Buffer.byteLength(text), hash: end.hash, seed };
 }
 
+// A saved state that is not a database, put where the page keeps its saved-state folder in
+// IndexedDB (the folder's copy the page reads at its start), on a page of the same origin.
+async function damageSavedState(page) {
+  await page.goto(new URL('manifest.webmanifest', url).href, { waitUntil: 'load' });
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data', 21);
+    open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction('FILE_DATA', 'readwrite');
+      const junk = new TextEncoder().encode('not a database, '.repeat(256));
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100666, contents: junk }, '/data/saved_state.db');
+      tx.oncomplete = () => resolve(junk.length);
+      tx.onerror = () => reject(tx.error);
+    };
+  }));
+}
+
 async function shot(page, name) {
   const file = path.join(artefacts, name + '.png');
   await page.screenshot({ path: file });
@@ -377,6 +396,8 @@ try {
   const link = settings.shareText;
   check(copied && !copied.shared.length && copied.copied.at(-1)?.includes(link),
         `Share by a tap without a share sheet copies the game's link (${JSON.stringify(copied?.copied.at(-1))})`);
+  const copiedNotice = await poll(async () => (await state(page))?.notice, 3000);
+  check(copiedNotice === 'Link copied to the clipboard', `the page says so on screen (${JSON.stringify(copiedNotice)})`);
   const clipboard = await poll(() => page.evaluate(() => navigator.clipboard.readText().catch((e) => '')), 5000);
   check(clipboard?.includes(link), `the clipboard holds the game's link (${JSON.stringify(clipboard)})`);
   await tapLinks(page);
@@ -438,8 +459,9 @@ try {
   await toMainMenu(page, false);
   const sheet = await tapShare(page);
   const given = sheet?.shared.at(-1);
-  check(given && given.url === link && given.title === settings.shareSubject && !sheet.copied.length,
-        `Share by a tap with a share sheet hands it the game's link (${JSON.stringify(given)})`);
+  check(given && given.url === link && given.title === settings.shareSubject && !sheet.copied.length &&
+        !(await state(page)).notice,
+        `Share by a tap with a share sheet hands it the game's link, and nothing is copied (${JSON.stringify(given)})`);
   const after = await state(page);
   check(after.coins === done.coins, `the coins are kept over a reload (${after.coins}, shown ${done.coins})`);
   check(after.levels_unlocked === done.levels_unlocked && after.levels_unlocked >= 2,
@@ -471,6 +493,17 @@ try {
     await shot(page, 'level02-paused-portrait');
     await page.setOfflineMode(false);
   }
+
+  // A damaged saved state, in a browser profile of its own: the game starts afresh and tells the
+  // player so on screen.
+  const context = await browser.createIncognitoBrowserContext();
+  const damaged = await openPage(context);
+  await damageSavedState(damaged);
+  await load(damaged, 'a damaged saved state');
+  const notice = await poll(async () => (await state(damaged))?.notice, 5000);
+  check(/damaged.*starts afresh/.test(notice ?? ''), `a damaged saved state is told on screen (${JSON.stringify(notice)})`);
+  await shot(damaged, 'damaged-saved-state');
+  await context.close();
 } catch (e) {
   fail(e.message);
   if (page) await shot(page, 'failure').catch(() => {});
