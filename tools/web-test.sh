@@ -83,8 +83,9 @@ for desktop in build/debug/minigolf build/release/minigolf; do
   echo "$out" > "$artefacts/browser-play-$(basename "$(dirname "$desktop")").log"
   case $rc in
     0) echo "web-test: $desktop replays the browser's recording as recorded: same hash $recorded_hash" ;;
-    1) echo "web-test: $desktop replays the browser's recording to hash $(hash_of "$out"), not $recorded_hash (not required yet);" \
-            "$(grep -m1 'first difference' <<<"$out" | sed 's/^.*: first/first/')" ;;
+    1) if grep -q 'the recorded outcome was' <<<"$out"; then outcome="another outcome"; else outcome="the same outcome"; fi
+       echo "web-test: $desktop replays the browser's recording to hash $(hash_of "$out"), not $recorded_hash (not required yet)," \
+            "with $outcome; $(grep -m1 'first difference' <<<"$out" | sed 's/^.*: first/first/')" ;;
     *) echo "$out"
        echo "web-test: $desktop cannot replay the browser's recording (exit $rc)"
        exit 1 ;;
