@@ -13,14 +13,22 @@
 #include "platform/web/frame_loop.h"
 #include "platform/web/page.h"
 #include "platform/web/web_device_actions.h"
+#include "harness/recorder.h"
+#include "harness/recording.h"
 #include "harness/session.h"
 #include "scenes/boot.h"
 #include "scripts/play/GameStatus.h"
 
 #include <SDL.h>
+#include <emscripten/emscripten.h>
 #include <fmt/format.h>
 
 #include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -40,21 +48,35 @@ class Driver : public desk::FrameDriver {
   scenes::Boot& game_;
 };
 
+struct Game;
+Game* running = nullptr;  // the page's game, for the page's own calls (minigolf_take_recording)
+
 // Everything the frame loop needs, kept on the heap for the life of the page.
 struct Game {
   std::unique_ptr<scenes::Boot> boot;
-  // Only the browser test's probe looks through it; the game itself runs on the boot.
+  // The launch and the way back to the menu go through it, so a recording sees them; the
+  // browser test's probe looks through it too.
   std::unique_ptr<sc::Session> probe;
+  // The play written down from the launch, when the page's address asks for it (`?record`).
+  std::optional<sc::Recorder> recorder;
   std::unique_ptr<desk::FrontEnd> front_end;
   std::unique_ptr<web::WebDeviceActions> device;
   std::unique_ptr<Driver> driver;
   std::uint64_t commits_synced = 0;
   bool drawn = false;
+  bool menu_asked = false;
 
   bool frame(double real_dt) {
     follow_page_size();
     const bool go_on = front_end->show_frame(*driver, real_dt);
     sc::Session& s = *probe;
+    // Between frames and through the session, so a recording notes the load and its replay
+    // makes it too.
+    if (menu_asked) {
+      menu_asked = false;
+      if (const sc::Step st = s.load_scene(kMainMenu); !st)
+        platform::log::error("page: cannot go back to the main menu: {}", st.error);
+    }
     front_end->stats().set_marked(s.ball() && s.status() == game::GameStatus::Playing && !s.ball_at_rest());
     if (!drawn) {
       drawn = true;
@@ -79,6 +101,7 @@ struct Game {
   }
 
   ~Game() {
+    running = nullptr;
     app::web::set_probed(nullptr, nullptr);
     platform::install_device_actions(nullptr);
     if (front_end) front_end->close();
@@ -90,6 +113,9 @@ int start() {
   auto game = std::make_unique<Game>();
   scenes::BootOptions options;
   options.data_dir = kDataDir;
+  // Each launch its own random run, as on the phone; a recording notes the seed.
+  std::random_device rd;
+  options.random_seed = (static_cast<std::uint64_t>(rd()) << 32) | rd();
   try {
     game->boot = std::make_unique<scenes::Boot>(options);
   } catch (const std::exception& e) {
@@ -109,22 +135,51 @@ int start() {
     fmt::print("minigolf: {}\n", why);
     return 2;
   }
-  if (const auto not_launched = game->boot->launch()) {
-    fmt::print("minigolf: cannot open the first scene: {}\n", *not_launched);
+  // The launch goes through the session, as a recorded desktop play's does, so the recording
+  // starts with it.
+  game->probe = std::make_unique<sc::Session>(*game->boot, false);
+  if (web::recording_asked()) {
+    try {
+      game->recorder.emplace(*game->probe);
+    } catch (const std::logic_error& e) {
+      fmt::print("minigolf: cannot record the play: {}\n", e.what());
+      return 2;
+    }
+    platform::log::info("page: recording the play; Module.minigolfSaveRecording() saves it");
+  }
+  if (const sc::Step launched = game->probe->launch(); !launched) {
+    fmt::print("minigolf: cannot open the first scene: {}\n", launched.error);
     return 2;
   }
-  platform::Engine& engine = game->boot->engine();
-  game->device = std::make_unique<web::WebDeviceActions>(*game->front_end, [&engine] { engine.load_scene(kMainMenu); });
+  Game* g = game.get();
+  game->device = std::make_unique<web::WebDeviceActions>(*game->front_end, [g] { g->menu_asked = true; });
   platform::install_device_actions(game->device.get());
+  // The store's start-up notice went out in the launch frame, to the boot's own device actions.
+  if (const auto& notice = game->boot->store().startup_notice(); !notice.empty()) game->device->tell_player(notice);
   game->driver = std::make_unique<Driver>(*game->boot);
 
-  game->probe = std::make_unique<sc::Session>(*game->boot, false);
   app::web::set_probed(game->probe.get(), game->front_end.get());
-  Game* g = game.release();
+  running = game.release();
   web::start_frame_loop([g](double dt) { return g->frame(dt); }, [g] { delete g; });
   return 0;
 }
 
+std::string taken;  // the last recording handed to the page, kept until the next call
+
 }  // namespace
+
+// The page takes the play recorded so far (JSON lines, as `minigolf play --record` writes them),
+// which ends the recording; an empty text when nothing is being recorded. The page calls it
+// between frames, so the last frame is whole.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* minigolf_take_recording() {
+  taken.clear();
+  if (running && running->recorder) {
+    std::ostringstream out;
+    sc::write_recording(out, running->recorder->finish());
+    running->recorder.reset();
+    taken = std::move(out).str();
+  }
+  return taken.c_str();
+}
 
 int main() { return start(); }

@@ -43,6 +43,13 @@ nlohmann::json ad_close() {
   return css_point({c.x, screen.y - c.y});  // the layout's origin is top-left
 }
 
+// The message the front end shows over the game now, if any.
+nlohmann::json notice() {
+  const auto& n = probed_front_end->notice();
+  if (!n.showing(probed->engine().time().unscaled_time())) return nullptr;
+  return n.text();
+}
+
 }  // namespace
 
 // Real frame times and the part of them spent working, overall and in the frames a ball rolled.
@@ -70,7 +77,8 @@ EMSCRIPTEN_KEEPALIVE const char* minigolf_probe_state() {
   const platform::Vec2 screen = probed->engine().system<platform::Screen>()->size();
   return app::web::reply({{"scene", o.scene}, {"status", o.status}, {"level", o.level}, {"coins", o.coins},
                           {"levels_unlocked", o.levels_unlocked}, {"ball_at_rest", probed->ball() && probed->ball_at_rest()},
-                          {"screen", {screen.x, screen.y}}, {"ad_close", app::web::ad_close()}});
+                          {"screen", {screen.x, screen.y}}, {"ad_close", app::web::ad_close()},
+                          {"scenes_loaded", probed->engine().scenes_loaded()}, {"notice", app::web::notice()}});
 }
 
 EMSCRIPTEN_KEEPALIVE const char* minigolf_probe_frames() {

@@ -7,7 +7,8 @@ extern "C" {
 // platform/web/page.js
 void minigolf_page_size(int* width, int* height);
 void minigolf_open_in_new_tab(const char* url);
-int minigolf_share(const char* subject, const char* text);
+int minigolf_share(const char* subject, const char* text, const char* url, const char* clipboard);
+int minigolf_recording_asked();
 void minigolf_sync_saved_state();
 void minigolf_first_frame_drawn();
 
@@ -31,13 +32,16 @@ void page_size(int& width, int& height) { minigolf_page_size(&width, &height); }
 
 void open_in_new_tab(const std::string& url) { minigolf_open_in_new_tab(url.c_str()); }
 
-ShareOutcome share_text(const std::string& subject, const std::string& text) {
-  switch (minigolf_share(subject.c_str(), text.c_str())) {
+ShareOutcome share_text(const std::string& subject, const std::string& text, const std::string& link,
+                        const std::string& clipboard) {
+  switch (minigolf_share(subject.c_str(), text.c_str(), link.c_str(), clipboard.c_str())) {
     case 1: return ShareOutcome::sheet;
     case 2: return ShareOutcome::clipboard;
     default: return ShareOutcome::none;
   }
 }
+
+bool recording_asked() { return minigolf_recording_asked() != 0; }
 
 void sync_saved_state() { minigolf_sync_saved_state(); }
 

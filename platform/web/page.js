@@ -13,17 +13,28 @@ mergeInto(LibraryManager.library, {
     window.open(address, '_blank', 'noopener,noreferrer');
   },
 
-  minigolf_share: function (subject, text) {
-    var title = UTF8ToString(subject), body = UTF8ToString(text);
+  // The sheet gets the link as a link (url), the clipboard the subject and the link as one text.
+  minigolf_share: function (subject, text, url, clipboard) {
+    var data = { title: UTF8ToString(subject), text: UTF8ToString(text) };
+    var link = UTF8ToString(url);
+    if (link) data.url = link;
     if (navigator.share) {
-      navigator.share({ title: title, text: body }).catch(function () {});
+      navigator.share(data).catch(function (e) {
+        if (e && e.name !== 'AbortError') console.warn('share: the share sheet refused: ' + e);
+      });
       return 1;
     }
     if (navigator.clipboard && navigator.clipboard.writeText) {
-      navigator.clipboard.writeText(body).catch(function () {});
+      navigator.clipboard.writeText(UTF8ToString(clipboard)).catch(function (e) {
+        console.warn('share: cannot copy to the clipboard: ' + e);
+      });
       return 2;
     }
     return 0;
+  },
+
+  minigolf_recording_asked: function () {
+    return new URLSearchParams(window.location.search).has('record') ? 1 : 0;
   },
 
   minigolf_sync_saved_state: function () {

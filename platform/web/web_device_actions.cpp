@@ -27,11 +27,19 @@ void WebDeviceActions::quit() {
 
 void WebDeviceActions::share(const std::string& subject, const std::string& text) {
   DeviceActions::share(subject, text);
-  switch (share_text(subject, desktop::clipboard_text(subject, text))) {
+  // The game shares its store page: the sheet takes a link as a link.
+  const std::string both = desktop::clipboard_text(subject, text);
+  const bool link = desktop::browsable_url(text);
+  switch (share_text(subject, link ? subject : both, link ? text : std::string(), both)) {
     case ShareOutcome::sheet: break;
     case ShareOutcome::clipboard: front_end_.show_notice(desktop::kLinkCopied); break;
     case ShareOutcome::none: log::error("device: this browser can neither share nor copy to the clipboard"); break;
   }
+}
+
+void WebDeviceActions::tell_player(const std::string& text) {
+  DeviceActions::tell_player(text);
+  front_end_.show_notice(text, desktop::DesktopDeviceActions::kToldSeconds);
 }
 
 }  // namespace platform::web

@@ -1,7 +1,8 @@
 #pragma once
 // The device's actions in a browser: a page opens in a new tab; sharing goes to the share sheet
 // where the browser has one and to the clipboard otherwise (said on screen); quitting cannot end a
-// page, so the owner says what it does instead (the game goes back to its main menu).
+// page, so the owner says what it does instead (the game goes back to its main menu); what the
+// player is told shows on screen.
 #include "platform/device/device_actions.h"
 
 #include <functional>
@@ -20,6 +21,8 @@ class WebDeviceActions : public DeviceActions {
   void open_url(const std::string& url) override;
   void quit() override;
   void share(const std::string& subject, const std::string& text) override;
+  // On screen for a while, as in the desktop's window.
+  void tell_player(const std::string& text) override;
 
  private:
   desktop::FrontEnd& front_end_;
