@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The web build's tests: builds it (tools/web.sh --build), serves it on a free local port and
 # plays it as a phone in headless chromium (tools/web-test/play.mjs), then replays the play the
-# browser recorded; screenshots, figures and the recording go to build/web/artefacts. Skips, saying so, only when chromium cannot start; any other trouble
-# fails.
+# browser recorded in both builds; screenshots, figures and the recording go to
+# build/web/artefacts. Skips, saying so, only when chromium cannot start; any other trouble fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -57,40 +57,29 @@ if [ "$rc" -eq 77 ]; then
 fi
 [ "$rc" -eq 0 ] || { echo "web-test: the browser test failed (artefacts in $artefacts)"; exit 1; }
 
-# The play recorded in the browser (its first launch, to level 1 complete): the wasm build replays
-# it under node exactly, as the same build that made it. The desktop's build, where one is built,
-# replays it too: its hash is reported, not required, while the two builds' physics still differ;
-# a crash or a refused file fails.
+# The play recorded in the browser (its first launch, to level 1 complete) replays as recorded in
+# the wasm build under node and in every desktop build there is: one physics everywhere.
 rec=$artefacts/browser-play.jsonl
 [ -s "$rec" ] || { echo "web-test: the browser test saved no recording at $rec"; exit 1; }
-set +e
-out=$("${wasm[@]}" replay "$rec" 2>&1)
-rc=$?
-set -e
-echo "$out" > "$artefacts/browser-play-wasm.log"
-if [ "$rc" -ne 0 ] || grep -q 'recorded by version' <<<"$out"; then
-  echo "$out"
-  echo "web-test: the browser's recording does not replay as recorded in the wasm build under node (exit $rc)"
-  exit 1
-fi
-hash_of() { sed -n 's/^.*: trajectory hash \([0-9a-f]*\)$/\1/p' <<<"$1"; }
-recorded_hash=$(hash_of "$out")
-echo "web-test: the browser's recording ($(stat -c %s "$rec") bytes, $(sed -n 's/^.*: \([0-9]*\) frames, outcome.*/\1/p' <<<"$out") frames) replays in the wasm build under node as recorded, hash $recorded_hash"
-for desktop in build/debug/minigolf build/release/minigolf; do
-  [ -x "$desktop" ] || continue
+replay_browser_play() {  # NAME COMMAND...
+  local name=$1 out rc
+  shift
   set +e
-  out=$("$desktop" replay "$rec" 2>&1)
+  out=$("$@" replay "$rec" 2>&1)
   rc=$?
   set -e
-  echo "$out" > "$artefacts/browser-play-$(basename "$(dirname "$desktop")").log"
-  case $rc in
-    0) echo "web-test: $desktop replays the browser's recording as recorded: same hash $recorded_hash" ;;
-    1) if grep -q 'the recorded outcome was' <<<"$out"; then outcome="another outcome"; else outcome="the same outcome"; fi
-       echo "web-test: $desktop replays the browser's recording to hash $(hash_of "$out"), not $recorded_hash (not required yet)," \
-            "with $outcome; $(grep -m1 'first difference' <<<"$out" | sed 's/^.*: first/first/')" ;;
-    *) echo "$out"
-       echo "web-test: $desktop cannot replay the browser's recording (exit $rc)"
-       exit 1 ;;
-  esac
+  echo "$out" > "$artefacts/browser-play-$name.log"
+  if [ "$rc" -ne 0 ] || grep -q 'recorded by version' <<<"$out"; then
+    echo "$out" | tail -5
+    echo "web-test: the browser's recording does not replay as recorded in the $name build (exit $rc)"
+    exit 1
+  fi
+  echo "web-test: the browser's recording ($(stat -c %s "$rec") bytes," \
+    "$(sed -n 's/^.*: \([0-9]*\) frames, outcome.*/\1/p' <<<"$out") frames) replays as recorded in the $name build," \
+    "hash $(sed -n 's/^.*: trajectory hash \([0-9a-f]*\)$/\1/p' <<<"$out")"
+}
+replay_browser_play wasm "${wasm[@]}"
+for b in debug release asan; do
+  [ -x "build/$b/minigolf" ] && replay_browser_play "$b" "build/$b/minigolf"
 done
 echo "web-test: passed (artefacts in $artefacts)"
