@@ -39,10 +39,10 @@ struct FrontEndOptions {
   bool ads_wait_for_close = true;
   // Hold to the display's refresh rate; off: as fast as frames can be drawn (scripted runs).
   bool paced = true;
-  // The game's pictures drawn in code (content/), and the grey noise its plain surfaces are
-  // multiplied by; without them images are plain and surfaces flat.
+  // The game's pictures drawn in code (content/), and the grain its surfaces are multiplied by;
+  // without them images are plain and surfaces flat.
   SpriteArtPainter sprite_art;
-  std::optional<SurfaceTexture> surface_noise;
+  std::optional<SurfaceGrains> surface_grains;
 };
 
 class FrameDriver {
