@@ -41,39 +41,45 @@ struct Canvas {
   int w, h;
   std::vector<float> v;
   Canvas(int width, int height, float fill) : w(width), h(height), v(static_cast<std::size_t>(width * height), fill) {}
-  float& at(int x, int y) {
-    x %= w;
-    y %= h;
-    return v[static_cast<std::size_t>((y < 0 ? y + h : y) * w + (x < 0 ? x + w : x))];
-  }
+  // Within a tile of the canvas, as brushes reach past its edges.
+  static int wrap(int i, int n) { return i < 0 ? i + n : i >= n ? i - n : i; }
+  float& at(int x, int y) { return v[static_cast<std::size_t>(wrap(y, h) * w + wrap(x, w))]; }
 };
 
-// Value noise on a wrapping lattice of cells_x by cells_y, blended smoothly, in 0..1.
-float lattice_noise(float fx, float fy, int cells_x, int cells_y, std::uint32_t seed) {
-  const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-  const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
-  const auto at = [&](int i, int j) {
-    i = ((i % cells_x) + cells_x) % cells_x;
-    j = ((j % cells_y) + cells_y) % cells_y;
-    return unit(hash(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), seed));
-  };
-  const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
-  const float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
-  const float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
-  return a + (b - a) * sy;
-}
+// A wrapping lattice of cells_x by cells_y values in 0..1, blended smoothly between them.
+class Lattice {
+ public:
+  Lattice(int cells_x, int cells_y, std::uint32_t seed) : cx_(cells_x), cy_(cells_y), v_(static_cast<std::size_t>(cells_x * cells_y)) {
+    for (int j = 0; j < cy_; ++j)
+      for (int i = 0; i < cx_; ++i)
+        v_[static_cast<std::size_t>(j * cx_ + i)] = unit(hash(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), seed));
+  }
+  // At (fx, fy) in cells, 0 or more.
+  float operator()(float fx, float fy) const {
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+    const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+    const float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+    const float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+    return a + (b - a) * sy;
+  }
+
+ private:
+  float at(int i, int j) const { return v_[static_cast<std::size_t>((j % cy_) * cx_ + i % cx_)]; }
+  int cx_, cy_;
+  std::vector<float> v_;
+};
 
 // Adds amplitude * (noise - 0.5) on lattices from cells_x by cells_y up, each octave twice as fine
 // and `falloff` as strong as the one before.
 void add_noise(Canvas& c, int cells_x, int cells_y, int octaves, float amplitude, float falloff, std::uint32_t seed) {
   for (int o = 0; o < octaves && cells_x <= c.w && cells_y <= c.h; ++o, cells_x *= 2, cells_y *= 2, amplitude *= falloff) {
+    const Lattice noise(cells_x, cells_y, seed + static_cast<std::uint32_t>(o));
     const float sx = static_cast<float>(cells_x) / static_cast<float>(c.w);
     const float sy = static_cast<float>(cells_y) / static_cast<float>(c.h);
     for (int y = 0; y < c.h; ++y)
       for (int x = 0; x < c.w; ++x)
-        c.at(x, y) += amplitude * (lattice_noise(static_cast<float>(x) * sx, static_cast<float>(y) * sy, cells_x,
-                                                 cells_y, seed + static_cast<std::uint32_t>(o)) -
-                                   0.5f);
+        c.at(x, y) += amplitude * (noise(static_cast<float>(x) * sx, static_cast<float>(y) * sy) - 0.5f);
   }
 }
 
@@ -113,9 +119,9 @@ void paint_blade(Canvas& c, Canvas& warmth, float x, float y, float dx, float dy
       const float rx = static_cast<float>(px) + 0.5f - x, ry = static_cast<float>(py) + 0.5f - y;
       const float t = std::clamp((rx * dx + ry * dy) / length, 0.0f, 1.0f);
       const float ox = rx - dx * length * t, oy = ry - dy * length * t;
-      const float half = 0.5f * width * (1 - 0.8f * t);
-      const float cover = std::clamp(half + 0.5f - std::sqrt(ox * ox + oy * oy), 0.0f, 1.0f);
-      if (cover <= 0) continue;
+      const float half = 0.5f * width * (1 - 0.8f * t), d2 = ox * ox + oy * oy;
+      if (d2 >= (half + 0.5f) * (half + 0.5f)) continue;
+      const float cover = std::min(half + 0.5f - std::sqrt(d2), 1.0f);
       float& v = c.at(px, py);
       v += (tone * (0.75f + 0.4f * t) - v) * cover;
       float& w = warmth.at(px, py);
@@ -167,14 +173,13 @@ SurfaceTexture board_texture(int size, int boards) {
     const float period = dice.between(4.0f, 7.0f) * static_cast<float>(rows) / 32.0f;
     const float phase = dice.between(0, 6.3f);
     const int joint = static_cast<int>(dice.between(0, static_cast<float>(size)));
-    const auto seed = static_cast<std::uint32_t>(40 + b);
+    const Lattice slow(3, 1, static_cast<std::uint32_t>(40 + b)), quick(12, rows / 8 + 1, static_cast<std::uint32_t>(140 + b));
     for (int r = 0; r < rows; ++r)
       for (int x = 0; x < size; ++x) {
         const int y = b * rows + r;
         const float fx = static_cast<float>(x) / static_cast<float>(size);
         // The grain's lines bend slowly along the board and now and then sharply round a knot.
-        const float bend = 2.5f * lattice_noise(fx * 3, static_cast<float>(b), 3, boards, seed) +
-                           1.2f * lattice_noise(fx * 12, static_cast<float>(r) / 8, 12, rows / 8 + 1, seed + 100);
+        const float bend = 2.5f * slow(fx * 3, 0) + 1.2f * quick(fx * 12, static_cast<float>(r) / 8);
         const float line = 0.5f + 0.5f * std::sin((static_cast<float>(r) + bend * static_cast<float>(rows) / 4) /
                                                        period * 6.2832f + phase);
         float v = shade - 0.1f * line * line * line;
