@@ -139,6 +139,17 @@ SurfaceTexture noise_texture(int size) {
   return to_image(c, 18);
 }
 
+SurfaceTexture speckle_texture(int size) {
+  if (size <= 0) return {};
+  Canvas c(size, size, 0.5f);
+  // Grains a few texels wide over a faint unevenness.
+  add_noise(c, 4, 4, 2, 0.4f, 0.5f, 31);
+  add_noise(c, size / 8, size / 8, 3, 0.5f, 0.9f, 33);
+  Dice dice(9);
+  for (float& v : c.v) v += dice.between(-0.15f, 0.15f);
+  return to_image(c, 36);
+}
+
 SurfaceTexture lawn_texture(int size) {
   if (size <= 0) return {};
   // Dark gaps between the blades, in soft patches of lusher and thinner turf.
@@ -197,20 +208,24 @@ SurfaceTexture board_texture(int size, int boards) {
 }
 
 SurfaceGrains surface_grains() {
-  enum : int { kNoise, kLawn, kBoards };
+  enum : int { kNoise, kLawn, kBoards, kSpeckle };
   SurfaceGrains g;
   g.grains.push_back(SurfaceGrain{noise_texture(), {2.7f, 2.7f}, false});
   g.grains.push_back(SurfaceGrain{lawn_texture(), {1.6f, 1.6f}, false});
   g.grains.push_back(SurfaceGrain{board_texture(), {1.6f, 0.8f}, true});
+  g.grains.push_back(SurfaceGrain{speckle_texture(), {1.0f, 1.0f}, false});
   g.choose = [](const platform::MeshRenderer& r) -> GrainChoice {
     using platform::MeshShape;
     const platform::Material& m = r.material;
     const MeshShape shape = r.mesh->shape;
+    const platform::Color c = m.color;
+    // Ice keeps its slick look: only a hint of frost.
+    const float speckle = c.b > c.r && c.b > c.g ? 0.12f : 0.3f;
     if (!m.pattern.empty()) {
       // Blades on green only: a patterned sheet is water or a belt, and a ground of another
       // colour is water, sand or snow.
-      const bool green = m.color.g > 1.15f * m.color.r && m.color.g > 1.15f * m.color.b;
-      if (shape == MeshShape::plane || !green) return {kNoise, 0.1f};
+      if (shape == MeshShape::plane) return {kNoise, 0.1f};
+      if (!(c.g > 1.15f * c.r && c.g > 1.15f * c.b)) return {kSpeckle, speckle};
       // The scenery's ground lies far below and is seen at a slant: only a hint of the blades.
       if (shape == MeshShape::box) return {kLawn, 0.35f};
       return {kLawn, 0.55f};
@@ -227,7 +242,7 @@ SurfaceGrains surface_grains() {
         return {};
       }
       case MeshShape::plane:
-      case MeshShape::custom: return {kNoise, 0.08f};  // sand, ice and paths
+      case MeshShape::custom: return {kSpeckle, speckle};  // sand, ice and paths
     }
     return {};
   };

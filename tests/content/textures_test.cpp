@@ -72,6 +72,7 @@ TEST_P(Grains, TileSeamlesslyAroundMidGreyTheSameEachTime) {
 
 INSTANTIATE_TEST_SUITE_P(Content, Grains,
                          ::testing::Values(Generator{"noise", [] { return noise_texture(64); }},
+                                           Generator{"speckle", [] { return speckle_texture(64); }},
                                            Generator{"lawn", [] { return lawn_texture(128); }},
                                            Generator{"boards", [] { return board_texture(128, 4); }}),
                          [](const auto& info) { return info.param.name; });
