@@ -1,9 +1,9 @@
 #pragma once
 // Draws the 3D world of an engine from its main camera: a sky gradient, every mesh renderer lit by
 // a sun, an ambient sky and a little specular (stripes or checker on patterned materials, the
-// game's grain images multiplied in, darkened edges on boxes so walls read at a glance), soft blob shadows under
-// moving balls, then the see-through things: translucent meshes back to front, trails, line
-// renderers and particles. Needs a current GL 3.3 core or ES 3.0 context.
+// game's grain images multiplied in, darkened edges on boxes so walls read at a glance), soft blob
+// shadows under moving balls, then the see-through things: translucent meshes back to front,
+// trails, line renderers and particles. Needs a current GL 3.3 core or ES 3.0 context.
 #include "platform/desktop/scene3d/sprite_geometry.h"
 #include "platform/desktop/scene3d/surface_texture.h"
 #include "platform/engine/engine.h"
