@@ -225,9 +225,11 @@ SurfaceGrains surface_grains() {
       // Blades on green only: a patterned sheet is water or a belt, and a ground of another
       // colour is water, sand or snow.
       if (shape == MeshShape::plane) return {kNoise, 0.1f};
-      if (!(c.g > 1.15f * c.r && c.g > 1.15f * c.b)) return {kSpeckle, speckle};
-      // The scenery's ground lies far below and is seen at a slant: only a hint of the blades.
-      if (shape == MeshShape::box) return {kLawn, 0.35f};
+      // The scenery's ground lies far below and is seen at a slant: only a hint of grain, and
+      // only at the high quality, as it fills half the view.
+      const bool ground = shape == MeshShape::box;
+      if (!(c.g > 1.15f * c.r && c.g > 1.15f * c.b)) return {kSpeckle, speckle, ground};
+      if (ground) return {kLawn, 0.35f, true};
       return {kLawn, 0.55f};
     }
     switch (shape) {

@@ -236,6 +236,17 @@ TEST_P(Renderer, TheChosenGrainMultipliesTheSurfacesColour) {
     // The sun's small highlight is added after the colour: a few levels of slack.
     EXPECT_NEAR(centre(), plain * c.ratio, 6 + plain * 0.03);
   }
+
+  // Detail shows at the high quality only.
+  SurfaceGrains detail;
+  detail.grains.push_back({flat(8, 8, 64), {1, 1}, false});
+  detail.choose = [](const MeshRenderer&) { return GrainChoice{0, 1, true}; };
+  renderer_.set_surface_grains(detail);
+  for (const auto& [quality, ratio] : {std::pair{Quality::medium, 1.0}, {Quality::high, 0.5}, {Quality::low, 1.0}}) {
+    SCOPED_TRACE(static_cast<int>(quality));
+    renderer_.set_quality(quality);
+    EXPECT_NEAR(centre(), plain * ratio, 6 + plain * 0.03);
+  }
 }
 
 // A camera with a render texture draws into its own image, cleared to its background and without

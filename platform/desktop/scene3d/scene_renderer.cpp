@@ -89,11 +89,11 @@ Finish finish_of(const MeshRenderer& r, const Vec3& scale) {
 
 QualityLook look_of(Quality quality) {
   switch (quality) {
-    case Quality::low: return {0.6f, 1, false};
-    case Quality::medium: return {1.0f, 1, true};
-    case Quality::high: return {1.0f, 4, true};
+    case Quality::low: return {0.6f, 1, false, false};
+    case Quality::medium: return {1.0f, 1, true, false};
+    case Quality::high: return {1.0f, 4, true, true};
   }
-  return {1.0f, 1, true};
+  return {1.0f, 1, true, false};
 }
 
 Quality quality_from_setting(int value) {
@@ -317,7 +317,8 @@ void SceneRenderer::draw_mesh(const Item& item, const Mat4& view_proj, const Vec
   int features = pattern;
   GrainChoice grain{pattern ? -1 : 0, f.noise};
   if (choose_grain_ && !m.unlit) grain = choose_grain_(r);
-  const bool grained = grain.grain >= 0 && grain.grain < static_cast<int>(grains_.size()) && grain.strength > 0;
+  const bool grained = grain.grain >= 0 && grain.grain < static_cast<int>(grains_.size()) && grain.strength > 0 &&
+                       (!grain.detail || look_of(quality_).detail);
   // Edges stay on plain surfaces (walls, blocks): a lawn's are its walls.
   if (!m.unlit) features |= kLit | (grained ? kGrain : 0) | (!pattern && f.edges ? kEdges : 0);
   MeshProgram* p = mesh_program(features);

@@ -39,13 +39,15 @@ struct SceneLighting {
 
 // The player's quality choice (the saved "Quality": 0, 1, 2). Low draws the 3D view at a lower
 // resolution, scaled up, without ball shadows, trails and particles; medium draws it straight into
-// the window; high adds multisample anti-aliasing. The UI is drawn at full resolution in all three.
+// the window; high adds multisample anti-aliasing and the grains the game marks as detail. The UI
+// is drawn at full resolution in all three.
 enum class Quality { low = 0, medium = 1, high = 2 };
 
 struct QualityLook {
   float view_scale;  // of the window's size, for the main view
   int samples;       // wanted per pixel; 1: none
   bool extras;       // ball shadows, trails, particles
+  bool detail;       // grains marked as detail
 };
 QualityLook look_of(Quality quality);
 // The saved setting as a quality; a value out of range is medium.

@@ -32,10 +32,12 @@ struct SurfaceGrain {
 };
 
 // Which grain a mesh is drawn with (an index into the grains; -1 for none) and how much of it
-// (1: the image as it is, 0: none).
+// (1: the image as it is, 0: none). A software rasteriser pays for the grain's texture read on
+// every pixel: detail (say, on a wide backdrop) is drawn only at the high quality.
 struct GrainChoice {
   int grain = -1;
   float strength = 0;
+  bool detail = false;
 };
 
 // Asked for each lit mesh as it is drawn: a few hundred a frame, so it should be quick.
