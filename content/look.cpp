@@ -7,7 +7,7 @@ namespace content {
 
 void apply_look(platform::desktop::FrontEndOptions& options) {
   options.sprite_art = paint_named_sprite;
-  options.surface_noise = noise_texture();
+  options.surface_grains = surface_grains;
 }
 
 }  // namespace content

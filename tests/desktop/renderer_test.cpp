@@ -192,6 +192,63 @@ TEST_P(Renderer, StripesMoveWithTheMainTextureOffset) {
   EXPECT_GT(moved, 60) << "the stripes did not move";
 }
 
+// The game's grain multiplies a surface's colour by the image around mid grey as strongly as the
+// game picks; an image that is no image, or a pick of none, leaves the colour as it is.
+TEST_P(Renderer, TheChosenGrainMultipliesTheSurfacesColour) {
+  HeadlessRuntime rt;
+  Engine& e = rt.engine();
+  main_camera(e, {0, 5, 0}, quat_look_rotation({0, -1, 0}, {0, 0, 1}));
+  Object& floor = e.create_object("floor");
+  floor.transform().set_local_scale({12, 1, 12});
+  floor.add_component<MeshRenderer>(Mesh::plane(), Color{0.5f, 0.5f, 0.5f, 1});
+  rt.step();
+  const auto centre = [&] {
+    renderer_.draw(e, 320, 180);
+    return at(read_pixels(320, 180), 320, 160, 90).g;
+  };
+  const auto flat = [](int w, int h, std::uint8_t v) {
+    return SurfaceTexture{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(4 * w * h), v)};
+  };
+  renderer_.set_surface_grains({});
+  const double plain = centre();
+  ASSERT_GT(plain, 80);
+
+  struct Case {
+    const char* what;
+    SurfaceTexture image;
+    GrainChoice choice;
+    double ratio;  // to the plain colour
+  };
+  const Case cases[] = {
+      {"a quarter grey, fully", flat(8, 8, 64), {0, 1}, 0.5},
+      {"a quarter grey, half as strong", flat(8, 8, 64), {0, 0.5f}, 0.75},
+      {"three quarters grey", flat(8, 8, 192), {0, 1}, 1.5},
+      {"no grain picked", flat(8, 8, 64), {-1, 1}, 1},
+      {"a grain that is not there", flat(8, 8, 64), {3, 1}, 1},
+      {"bytes short of its size", SurfaceTexture{8, 8, flat(8, 4, 64).rgba}, {0, 1}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SurfaceGrains grains;
+    grains.grains.push_back({c.image, {1, 1}, false});
+    grains.choose = [&c](const MeshRenderer&) { return c.choice; };
+    renderer_.set_surface_grains(grains);
+    // The sun's small highlight is added after the colour: a few levels of slack.
+    EXPECT_NEAR(centre(), plain * c.ratio, 6 + plain * 0.03);
+  }
+
+  // Detail shows at the high quality only.
+  SurfaceGrains detail;
+  detail.grains.push_back({flat(8, 8, 64), {1, 1}, false});
+  detail.choose = [](const MeshRenderer&) { return GrainChoice{0, 1, true}; };
+  renderer_.set_surface_grains(detail);
+  for (const auto& [quality, ratio] : {std::pair{Quality::medium, 1.0}, {Quality::high, 0.5}, {Quality::low, 1.0}}) {
+    SCOPED_TRACE(static_cast<int>(quality));
+    renderer_.set_quality(quality);
+    EXPECT_NEAR(centre(), plain * ratio, 6 + plain * 0.03);
+  }
+}
+
 // A camera with a render texture draws into its own image, cleared to its background and without
 // the sky, whatever the main camera sees.
 TEST_P(Renderer, ACameraWithARenderTextureDrawsIntoItsOwnImage) {

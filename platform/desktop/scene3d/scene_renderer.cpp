@@ -89,11 +89,11 @@ Finish finish_of(const MeshRenderer& r, const Vec3& scale) {
 
 QualityLook look_of(Quality quality) {
   switch (quality) {
-    case Quality::low: return {0.6f, 1, false};
-    case Quality::medium: return {1.0f, 1, true};
-    case Quality::high: return {1.0f, 4, true};
+    case Quality::low: return {0.6f, 1, false, false};
+    case Quality::medium: return {1.0f, 1, true, false};
+    case Quality::high: return {1.0f, 4, true, true};
   }
-  return {1.0f, 1, true};
+  return {1.0f, 1, true, false};
 }
 
 Quality quality_from_setting(int value) {
@@ -104,15 +104,30 @@ Quality quality_from_setting(int value) {
 // GL objects go with their context; shutdown() frees them while it is still current.
 SceneRenderer::~SceneRenderer() = default;
 
-void SceneRenderer::set_surface_noise(const SurfaceTexture& texture) {
-  if (texture.width <= 0 || texture.height <= 0 ||
-      texture.rgba.size() != static_cast<std::size_t>(4 * texture.width * texture.height)) {
-    log::error("renderer: a surface texture of {}x{} with {} bytes is not an RGBA image; kept the old one",
-               texture.width, texture.height, texture.rgba.size());
-    return;
+void SceneRenderer::release_grains() {
+  for (GpuGrain& g : grains_)
+    if (g.texture) glDeleteTextures(1, &g.texture);
+  grains_.clear();
+  bound_grain_ = 0;
+}
+
+void SceneRenderer::set_surface_grains(const SurfaceGrains& grains) {
+  release_grains();
+  const SurfaceTexture grey{1, 1, {128, 128, 128, 255}};
+  for (std::size_t i = 0; i < grains.grains.size(); ++i) {
+    const SurfaceGrain& g = grains.grains[i];
+    const SurfaceTexture& img = g.image;
+    const bool image_ok =
+        img.width > 0 && img.height > 0 && img.rgba.size() == static_cast<std::size_t>(4 * img.width * img.height);
+    if (!image_ok)
+      log::error("renderer: surface grain {} of {}x{} with {} bytes is not an RGBA image; drawn mid grey", i,
+                 img.width, img.height, img.rgba.size());
+    const bool size_ok = g.metres.x > 0 && g.metres.y > 0 && std::isfinite(g.metres.x) && std::isfinite(g.metres.y);
+    if (!size_ok) log::error("renderer: surface grain {} spans {}x{} metres; laid a metre a tile", i, g.metres.x, g.metres.y);
+    grains_.push_back({upload_texture(image_ok ? img : grey), size_ok ? 1.0f / g.metres : Vec2(1), g.along_longer_side});
   }
-  if (noise_texture_) glDeleteTextures(1, &noise_texture_);
-  noise_texture_ = upload_texture(texture);
+  if (grains_.empty()) grains_.push_back({upload_texture(grey), Vec2(1), false});
+  choose_grain_ = grains.choose;
 }
 
 bool SceneRenderer::init(std::string* error) {
@@ -145,7 +160,7 @@ bool SceneRenderer::init(std::string* error) {
   glBindVertexArray(0);
 
   // Neutral until the game hands its own: mid grey leaves a colour as it is.
-  set_surface_noise(SurfaceTexture{1, 1, {128, 128, 128, 255}});
+  set_surface_grains({});
   max_samples_ = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &max_samples_);
   max_samples_ = std::max(1, max_samples_);
@@ -187,9 +202,10 @@ SceneRenderer::MeshProgram* SceneRenderer::mesh_program(int features, std::strin
   }
   const auto u = [&p](const char* name) { return glGetUniformLocation(p.id, name); };
   p.u = {u("u_model"),     u("u_view_proj"),  u("u_normal_matrix"), u("u_scale"),         u("u_color"),
-         u("u_noise_tex"), u("u_tex_scale"),  u("u_tex_offset"),    u("u_noise"),         u("u_shininess"),
-         u("u_specular"),  u("u_sun_dir"),    u("u_sun_color"),     u("u_sky_ambient"),   u("u_ground_ambient"),
-         u("u_eye"),       u("u_forward"),    u("u_fog_color"),     u("u_fog")};
+         u("u_noise_tex"), u("u_tex_scale"),  u("u_tex_offset"),    u("u_noise"),         u("u_grain"),
+         u("u_grain_offset"), u("u_shininess"), u("u_specular"),   u("u_sun_dir"),       u("u_sun_color"),
+         u("u_sky_ambient"), u("u_ground_ambient"), u("u_eye"),    u("u_forward"),       u("u_fog_color"),
+         u("u_fog")};
   return &p;
 }
 
@@ -203,7 +219,8 @@ void SceneRenderer::shutdown() {
   for (auto& [key, t] : targets_) release(t);
   targets_.clear();
   release(view_target_);
-  if (noise_texture_) glDeleteTextures(1, &noise_texture_);
+  release_grains();
+  choose_grain_ = nullptr;
   if (sprite_vbo_) glDeleteBuffers(1, &sprite_vbo_);
   if (sprite_vao_) glDeleteVertexArrays(1, &sprite_vao_);
   if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
@@ -214,7 +231,7 @@ void SceneRenderer::shutdown() {
   for (GLuint* p : {&sky_program_, &sprite_program_})
     if (*p) glDeleteProgram(*p);
   sky_program_ = sprite_program_ = 0;
-  noise_texture_ = sprite_vbo_ = sprite_vao_ = empty_vao_ = 0;
+  sprite_vbo_ = sprite_vao_ = empty_vao_ = 0;
 }
 
 const SceneRenderer::GpuMesh& SceneRenderer::gpu_mesh(const std::shared_ptr<const Mesh>& mesh) {
@@ -298,9 +315,12 @@ void SceneRenderer::draw_mesh(const Item& item, const Mat4& view_proj, const Vec
   const Finish f = finish_of(r, glm::abs(scale));
   const int pattern = pattern_feature(m);
   int features = pattern;
-  // Grain and edges stay on plain surfaces (walls, blocks, trees): the patterned lawns are the
-  // largest areas on screen and read well without them.
-  if (!m.unlit) features |= kLit | (!pattern && f.noise > 0 ? kGrain : 0) | (!pattern && f.edges ? kEdges : 0);
+  GrainChoice grain{pattern ? -1 : 0, f.noise};
+  if (choose_grain_ && !m.unlit) grain = choose_grain_(r);
+  const bool grained = grain.grain >= 0 && grain.grain < static_cast<int>(grains_.size()) && grain.strength > 0 &&
+                       (!grain.detail || look_of(quality_).detail);
+  // Edges stay on plain surfaces (walls, blocks): a lawn's are its walls.
+  if (!m.unlit) features |= kLit | (grained ? kGrain : 0) | (!pattern && f.edges ? kEdges : 0);
   MeshProgram* p = mesh_program(features);
   if (!p) return;
   const GpuMesh& g = gpu_mesh(r.mesh);
@@ -331,7 +351,18 @@ void SceneRenderer::draw_mesh(const Item& item, const Mat4& view_proj, const Vec
   glUniform2f(u.tex_scale, m.texture_scale.x, m.texture_scale.y);
   const Vec2 offset = m.main_texture_offset();
   glUniform2f(u.tex_offset, offset.x, offset.y);
-  glUniform1f(u.noise, f.noise);
+  if (grained) {
+    const GpuGrain& gg = grains_[static_cast<std::size_t>(grain.grain)];
+    if (bound_grain_ != gg.texture) {
+      glBindTexture(GL_TEXTURE_2D, gg.texture);
+      bound_grain_ = gg.texture;
+    }
+    glUniform1f(u.noise, grain.strength);
+    glUniform3f(u.grain, gg.per_metre.x, gg.per_metre.y, gg.along_longer_side ? 1.0f : 0.0f);
+    // In metres, so the grain moves with a scrolling pattern but keeps its own size.
+    const auto per_unit = [](float scale) { return std::abs(scale) > 1e-6f ? 1.0f / scale : 0.0f; };
+    glUniform2f(u.grain_offset, offset.x * per_unit(m.texture_scale.x), offset.y * per_unit(m.texture_scale.y));
+  }
   glUniform1f(u.shininess, f.shininess);
   glUniform1f(u.specular, f.specular);
   // A mirrored transform turns the winding inside out.
@@ -617,7 +648,8 @@ void SceneRenderer::draw_view(Engine& engine, const Camera& camera, bool sky) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, noise_texture_);
+  bound_grain_ = grains_.front().texture;
+  glBindTexture(GL_TEXTURE_2D, bound_grain_);
   // Near to far, so hidden pixels fail the depth test before they are shaded; then the sky fills
   // what is left at the far plane.
   std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });

@@ -1,9 +1,9 @@
 #pragma once
 // Draws the 3D world of an engine from its main camera: a sky gradient, every mesh renderer lit by
-// a sun, an ambient sky and a little specular (stripes or checker on patterned materials, a faint
-// grain on plain ones, darkened edges on boxes so walls read at a glance), soft blob shadows under
-// moving balls, then the see-through things: translucent meshes back to front, trails, line
-// renderers and particles. Needs a current GL 3.3 core or ES 3.0 context.
+// a sun, an ambient sky and a little specular (stripes or checker on patterned materials, the
+// game's grain images multiplied in, darkened edges on boxes so walls read at a glance), soft blob
+// shadows under moving balls, then the see-through things: translucent meshes back to front,
+// trails, line renderers and particles. Needs a current GL 3.3 core or ES 3.0 context.
 #include "platform/desktop/scene3d/sprite_geometry.h"
 #include "platform/desktop/scene3d/surface_texture.h"
 #include "platform/engine/engine.h"
@@ -39,13 +39,15 @@ struct SceneLighting {
 
 // The player's quality choice (the saved "Quality": 0, 1, 2). Low draws the 3D view at a lower
 // resolution, scaled up, without ball shadows, trails and particles; medium draws it straight into
-// the window; high adds multisample anti-aliasing. The UI is drawn at full resolution in all three.
+// the window; high adds multisample anti-aliasing and the grains the game marks as detail. The UI
+// is drawn at full resolution in all three.
 enum class Quality { low = 0, medium = 1, high = 2 };
 
 struct QualityLook {
   float view_scale;  // of the window's size, for the main view
   int samples;       // wanted per pixel; 1: none
   bool extras;       // ball shadows, trails, particles
+  bool detail;       // grains marked as detail
 };
 QualityLook look_of(Quality quality);
 // The saved setting as a quality; a value out of range is medium.
@@ -73,8 +75,9 @@ class SceneRenderer {
 
   // Compiles the shaders and makes the textures; false with the reason in *error.
   bool init(std::string* error);
-  // The grey noise plain surfaces are multiplied by (around 128, tiling); after init.
-  void set_surface_noise(const SurfaceTexture& texture);
+  // The images surfaces are multiplied by and the game's pick among them; after init. An image
+  // that is not RGBA of its size is refused with a log line and drawn as mid grey.
+  void set_surface_grains(const SurfaceGrains& grains);
   // Frees what init made; the context must still be current.
   void shutdown();
   bool ready() const { return sky_program_ != 0; }
@@ -107,8 +110,8 @@ class SceneRenderer {
     GLsizei index_count = 0;
   };
   struct MeshUniforms {
-    GLint model, view_proj, normal_matrix, scale, color, noise_tex, tex_scale, tex_offset, noise, shininess, specular,
-        sun_dir, sun_color, sky_ambient, ground_ambient, eye, forward, fog_color, fog;
+    GLint model, view_proj, normal_matrix, scale, color, noise_tex, tex_scale, tex_offset, noise, grain, grain_offset,
+        shininess, specular, sun_dir, sun_color, sky_ambient, ground_ambient, eye, forward, fog_color, fog;
   };
   // One compiled variant of the mesh shader (see scene_shaders.h), made when first needed.
   enum Feature { kLit = 1, kStripes = 2, kChecker = 4, kGrain = 8, kEdges = 16, kVariants = 32 };
@@ -164,7 +167,15 @@ class SceneRenderer {
   GLint sky_inv_view_proj_ = -1, sky_zenith_ = -1, sky_horizon_ = -1;
   GLint sprite_view_proj_ = -1;
   GLuint empty_vao_ = 0, sprite_vao_ = 0, sprite_vbo_ = 0;
-  GLuint noise_texture_ = 0;
+  struct GpuGrain {
+    GLuint texture = 0;
+    Vec2 per_metre{1, 1};  // tiles
+    bool along_longer_side = false;
+  };
+  std::vector<GpuGrain> grains_;  // never empty once ready: a mid grey one stands in
+  GrainChooser choose_grain_;
+  GLuint bound_grain_ = 0;
+  void release_grains();
   std::unordered_set<std::string> told_;  // unknown patterns and textures, each logged once
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const RenderTexture*, Target> targets_;

@@ -29,12 +29,17 @@ uniform float u_shininess;
 uniform float u_specular;
 uniform vec2 u_tex_scale;
 uniform vec2 u_tex_offset;
+uniform vec3 u_grain;  // tiles a metre on the face's two axes; z: 1 lays x along its longer side
+uniform vec2 u_grain_offset;  // metres
 out float v_depth;
 out vec3 v_light;
 out vec3 v_highlight;
 out vec2 v_uv;
 out vec2 v_face_uv;
 flat out vec2 v_half_size;
+#ifdef GRAIN
+out vec2 v_grain_uv;
+#endif
 
 // The two axes of the face a point lies on, picked by the object-space normal.
 vec2 face_coords(vec3 p, vec3 n) {
@@ -54,6 +59,11 @@ void main() {
   v_face_uv = face_coords(a_position * u_scale, a_normal);
   v_uv = v_face_uv * u_tex_scale + u_tex_offset;
   v_half_size = face_coords(abs(u_scale) * 0.5, a_normal);
+#ifdef GRAIN
+  vec2 g = v_face_uv + u_grain_offset;
+  if (u_grain.z > 0.5 && v_half_size.y > v_half_size.x) g = g.yx;
+  v_grain_uv = g * u_grain.xy;
+#endif
 #ifdef LIT
   vec3 n = normalize(u_normal_matrix * a_normal);
   float diffuse = max(dot(n, u_sun_dir), 0.0);
@@ -76,6 +86,9 @@ in vec3 v_highlight;
 in vec2 v_uv;
 in vec2 v_face_uv;
 flat in vec2 v_half_size;
+#ifdef GRAIN
+in vec2 v_grain_uv;
+#endif
 uniform vec4 u_color;
 uniform sampler2D u_noise_tex;
 uniform float u_noise;
@@ -101,7 +114,9 @@ void main() {
   base *= 0.95 + 0.1 * abs(band(v_uv.x) - band(v_uv.y));
 #endif
 #ifdef GRAIN
-  base *= 1.0 + u_noise * (texture(u_noise_tex, v_face_uv * 0.37).r * 2.0 - 1.0);
+  // The game's image, mid grey leaving the colour as it is, mipmapped so it melts into that
+  // grey far off instead of shimmering.
+  base *= 1.0 + u_noise * (texture(u_noise_tex, v_grain_uv).rgb * 2.0 - 1.0);
 #endif
 #ifdef EDGES
   // Darker within a few centimetres of the face's edges: box outlines, wall tops.

@@ -61,7 +61,7 @@ bool FrontEnd::open(const FrontEndOptions& options, std::string* error) {
     window_.close();
     return false;
   }
-  if (options.surface_noise) renderer_.set_surface_noise(*options.surface_noise);
+  if (options.surface_grains) renderer_.set_surface_grains(options.surface_grains());
   ui_ = std::make_unique<UiDrawer>();
   ui_ready_ = ui_->init(window_.window(), window_.context(), options.font.string(), window_.api());
   if (!ui_ready_) log::error("desktop: the UI drawer did not start; the game's screens will not show");

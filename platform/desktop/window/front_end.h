@@ -18,6 +18,7 @@
 #include "platform/engine/engine.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,10 +40,11 @@ struct FrontEndOptions {
   bool ads_wait_for_close = true;
   // Hold to the display's refresh rate; off: as fast as frames can be drawn (scripted runs).
   bool paced = true;
-  // The game's pictures drawn in code (content/), and the grey noise its plain surfaces are
-  // multiplied by; without them images are plain and surfaces flat.
+  // The game's pictures drawn in code (content/), and what makes the grain its surfaces are
+  // multiplied by (called as the window opens, the images let go once uploaded); without them
+  // images are plain and surfaces flat.
   SpriteArtPainter sprite_art;
-  std::optional<SurfaceTexture> surface_noise;
+  std::function<SurfaceGrains()> surface_grains;
 };
 
 class FrameDriver {
