@@ -259,13 +259,15 @@ void build_cup(Engine& e, Object& root, const Cup& cup, CourseParts parts) {
   particles.set_active(false);
   end.endparticles = &particles;
 
-  // The hole sequence: a short look at the cup, then the level is complete.
+  // The hole sequence: a short look at the cup, then the level is complete. The view rises a little
+  // from where the player had it and turns to the cup; it stays there behind the complete screen,
+  // so it keeps its distance rather than closing in until the ball fills the screen.
   Object& cutscene = place(e, hole, "endcutscene", p);
   auto& cam = cutscene.add_component<platform::VirtualCamera>();
   cam.priority = 30;
   auto& dolly = cutscene.add_component<CameraDolly>();
-  dolly.from = p + Vec3(0, 2.2f, -2.6f);
-  dolly.to = p + Vec3(0, 1.2f, -1.6f);
+  dolly.from = dolly.to = p + Vec3(0, 4.2f, -5.2f);  // no main camera to start from
+  dolly.rise_from_view = 1.0f;
   dolly.look_at = p;
   dolly.seconds = static_cast<float>(kEndCutsceneSeconds);
   auto& played = cutscene.add_component<PlayThenCall>();
