@@ -58,9 +58,9 @@ void build_main_screen(MenuScene& scene, MenuManager& menu, const GameSettings& 
   Engine& e = scene.engine;
   Object& screen = scene.Mainmmeuscreen;
   // The course behind shows through: the title and the card stand on plates to read over a pale sky.
-  // Upright, over the row of offers and clear of the profile badge.
   ui::portrait(ui::text_plate(e, screen, "titlePlate", Rect::at({0.5f, 1}, {0, -154}, {460, 84})).object(),
                Rect::at({0.5f, 1}, {0, -200}, {460, 96}));
+  // Upright, over the row of offers and clear of the profile badge.
   ui::portrait(title(e, screen, "Mini Golf", -150).object(), Rect::at({0.5f, 1}, {0, -200}, {700, 110}));
   ui::button(e, screen, "PlayBtn", "PLAY", Rect::at({0.5f, 0.5f}, {0, 50}, {380, 116}), {"MenuManager.PlayBtnClick()"},
              kPlay);

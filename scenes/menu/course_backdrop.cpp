@@ -67,7 +67,7 @@ void CourseOrbit::update() {
 void CourseOrbit::place() {
   const float a = glm::radians(degrees);
   const Vec3 at = center + Vec3(-std::sin(a) * radius, height, -std::cos(a) * radius);
-  const Vec3 gaze = look_at + Vec3(0, ui::portrait(engine()) ? upright_lift : 0.0f, 0);
+  const Vec3 gaze = center + Vec3(0, ui::portrait(engine()) ? upright_lift : 0.0f, 0);
   transform().set_position(at);
   if (platform::distance(at, gaze) > 1e-4f) transform().set_rotation(platform::quat_look_rotation(gaze - at));
 }
@@ -89,7 +89,6 @@ platform::Object* build_course_backdrop(platform::Engine& e) {
   cam.add_component<platform::Camera>().min_horizontal_fov = 50;
   auto& orbit = cam.add_component<CourseOrbit>();
   orbit.center = b->center;
-  orbit.look_at = b->center;
   // Close enough that the course runs out past the menu's middle column of buttons.
   orbit.radius = 0.7f * b->reach + 6;
   orbit.height = 0.45f * orbit.radius;

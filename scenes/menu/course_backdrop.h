@@ -11,13 +11,12 @@ namespace game {
 // The level whose course the menu stands on (0-based): its two windmills turn as in play.
 inline constexpr int kMenuCourseLevel = 17;
 
-// Circles `center` at `radius` across the ground and `height` above it, always looking at
-// `look_at`; `degrees` is where it stands on the circle (0 on the centre's -z side, growing
-// clockwise seen from above).
+// Circles `center` at `radius` across the ground and `height` above it, always looking at it;
+// `degrees` is where it stands on the circle (0 on the centre's -z side, growing clockwise seen
+// from above).
 class CourseOrbit : public platform::Component {
  public:
   platform::Vec3 center{0};
-  platform::Vec3 look_at{0};
   float radius = 10;
   float height = 5;
   float degrees = 0;
