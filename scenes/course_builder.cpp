@@ -219,10 +219,26 @@ void build_spinner(Engine& e, Object& parent, const Spinner& s, std::size_t inde
   }
 }
 
-void build_cup(Engine& e, Object& root, const Cup& cup, bool game) {
+// The cup, the pole and the flag as the player sees them.
+void build_flag(Engine& e, Object& root, const Cup& cup) {
+  const Vec3 p = cup.position;
+  Object& look = place(e, root, "cup", p + Vec3(0, 0.004f, 0), kIdentity, {0.5f, 0.008f, 0.5f});
+  draw(look, platform::Mesh::cylinder(), plain({0.05f, 0.05f, 0.05f, 1}));
+  Object& pole = place(e, root, "flagpole", p + Vec3(0, 0.8f, 0), kIdentity, {0.04f, 1.6f, 0.04f});
+  draw(pole, platform::Mesh::cylinder(), plain({0.95f, 0.95f, 0.95f, 1}));
+  // Its face turned to the tee (the origin), so it reads as a flag and not an edge from there,
+  // whichever way the course bends.
+  const Vec3 to_tee(-p.x, 0, -p.z);
+  const Quat facing = glm::length(to_tee) > 1e-3f ? platform::quat_look_rotation(to_tee) : kIdentity;
+  Object& flag = place(e, root, "flag", p + Vec3(0, 1.42f, 0) + facing * Vec3(-0.26f, 0, 0), facing, {0.5f, 0.32f, 0.02f});
+  draw(flag, platform::Mesh::box(), cup.flag_look);
+}
+
+void build_cup(Engine& e, Object& root, const Cup& cup, CourseParts parts) {
   const Vec3 p = cup.position;
   Object& hole = trigger_box(e, root, "Hole", p, {0.24f, 0.3f, 0.24f});
-  if (!game) return;
+  if (parts == CourseParts::physics) return;
+  if (parts == CourseParts::look) return build_flag(e, root, cup);
   auto& end = hole.add_component<game::LevelEnd>();
 
   Object& glow = place(e, hole, "gloweffect", p + Vec3(0, 0.01f, 0), kIdentity, {1.0f, 0.02f, 1.0f});
@@ -244,13 +260,15 @@ void build_cup(Engine& e, Object& root, const Cup& cup, bool game) {
   particles.set_active(false);
   end.endparticles = &particles;
 
-  // The hole sequence: a short look at the cup, then the level is complete.
+  // The hole sequence: a short look at the cup, then the level is complete. The view rises a little
+  // from where the player had it and turns to the cup; it stays there behind the complete screen,
+  // so it keeps its distance rather than closing in until the ball fills the screen.
   Object& cutscene = place(e, hole, "endcutscene", p);
   auto& cam = cutscene.add_component<platform::VirtualCamera>();
   cam.priority = 30;
   auto& dolly = cutscene.add_component<CameraDolly>();
-  dolly.from = p + Vec3(0, 2.2f, -2.6f);
-  dolly.to = p + Vec3(0, 1.2f, -1.6f);
+  dolly.from = dolly.to = p + Vec3(0, 4.2f, -5.2f);  // no main camera to start from
+  dolly.rise_from_view = 1.0f;
   dolly.look_at = p;
   dolly.seconds = static_cast<float>(kEndCutsceneSeconds);
   auto& played = cutscene.add_component<PlayThenCall>();
@@ -261,17 +279,7 @@ void build_cup(Engine& e, Object& root, const Cup& cup, bool game) {
 
   Object& near = trigger_box(e, root, "CloseMsg", p + Vec3(0, 0.3f, 0), {cup.near_miss * 2, 0.6f, cup.near_miss * 2});
   near.add_component<game::CloseMsg>();
-
-  Object& look = place(e, root, "cup", p + Vec3(0, 0.004f, 0), kIdentity, {0.5f, 0.008f, 0.5f});
-  draw(look, platform::Mesh::cylinder(), plain({0.05f, 0.05f, 0.05f, 1}));
-  Object& pole = place(e, root, "flagpole", p + Vec3(0, 0.8f, 0), kIdentity, {0.04f, 1.6f, 0.04f});
-  draw(pole, platform::Mesh::cylinder(), plain({0.95f, 0.95f, 0.95f, 1}));
-  // Its face turned to the tee (the origin), so it reads as a flag and not an edge from there,
-  // whichever way the course bends.
-  const Vec3 to_tee(-p.x, 0, -p.z);
-  const Quat facing = glm::length(to_tee) > 1e-3f ? platform::quat_look_rotation(to_tee) : kIdentity;
-  Object& flag = place(e, root, "flag", p + Vec3(0, 1.42f, 0) + facing * Vec3(-0.26f, 0, 0), facing, {0.5f, 0.32f, 0.02f});
-  draw(flag, platform::Mesh::box(), cup.flag_look);
+  build_flag(e, root, cup);
 }
 
 Object& camera_at(Engine& e, Object& parent, std::string name, const CameraPose& pose, int priority) {
@@ -299,7 +307,7 @@ void build_aim_surface(Engine& e, Object& root, const Course& c) {
   platform::PhysicsWorld::of(e).set_layers_collide(platform::Layers::kDefault, kAimLayer, false);
 }
 
-void build_course(Engine& e, Object& root, const Course& c, bool game) {
+void build_course(Engine& e, Object& root, const Course& c, CourseParts parts) {
   Fairway fairway;
   for (std::size_t i = 0; i < c.floors.size(); ++i) build_floor(e, root, fairway, c.floors[i], i);
   for (std::size_t i = 0; i < c.humps.size(); ++i) build_hump(e, root, fairway, c.humps[i], i);
@@ -325,7 +333,7 @@ void build_course(Engine& e, Object& root, const Course& c, bool game) {
     collider.set_mesh(mesh->positions, mesh->indices);
     collider.set_surfaces({kBumperPhysics}, std::vector<std::uint8_t>(mesh->triangle_count(), 1));
   }
-  for (std::size_t i = 0; i < c.spinners.size(); ++i) build_spinner(e, root, c.spinners[i], i, game);
+  for (std::size_t i = 0; i < c.spinners.size(); ++i) build_spinner(e, root, c.spinners[i], i, parts != CourseParts::physics);
 
   build_aim_surface(e, root, c);
 
@@ -339,7 +347,7 @@ void build_course(Engine& e, Object& root, const Course& c, bool game) {
         .set_tag("position");
   }
   Object& oob = trigger_box(e, root, "outOfBounds", c.out_of_bounds.center, c.out_of_bounds.size);
-  if (game) oob.add_component<game::respwan>();
+  if (parts == CourseParts::all) oob.add_component<game::respwan>();
   for (const Destroyer& d : c.destroyers) {
     Object& o = trigger_box(e, root, "Destroyer", d.volume.center, d.volume.size);
     if (!d.look) continue;
@@ -347,8 +355,8 @@ void build_course(Engine& e, Object& root, const Course& c, bool game) {
                         {d.volume.size.x, 1, d.volume.size.z});
     draw(top, platform::Mesh::plane(), *d.look);
   }
-  build_cup(e, root, c.cup, game);
-  if (!game) return;
+  build_cup(e, root, c.cup, parts);
+  if (parts == CourseParts::physics) return;
   for (std::size_t i = 0; i < c.scrollers.size(); ++i) {
     const Scroller& s = c.scrollers[i];
     Object& o = place(e, root, fmt::format("scroller{}", i), s.center, yaw(s.yaw), {s.size.x, 1, s.size.y});
@@ -358,6 +366,7 @@ void build_course(Engine& e, Object& root, const Course& c, bool game) {
     else
       o.add_component<game::texturesoffset>().scrollSpeed = s.speed;
   }
+  if (parts == CourseParts::look) return;
 
   if (c.timer) root.add_component<game::TimerScript>().TimeLeft = *c.timer;
   for (const Circle& k : c.circles) {
@@ -437,10 +446,9 @@ void build_scenery(Engine& e, Object& root, const Scenery& s) {
 platform::Template course_template(const LevelFile& level, CourseParts parts) {
   auto course = std::make_shared<const Course>(level.course);
   const std::string name = level.path.stem().string();
-  const bool game = parts == CourseParts::all;
-  return {name, [course, name, game](Engine& e) -> Object& {
+  return {name, [course, name, parts](Engine& e) -> Object& {
             Object& root = e.create_object(name);
-            build_course(e, root, *course, game);
+            build_course(e, root, *course, parts);
             return root;
           }};
 }

@@ -82,8 +82,9 @@ Shot recorded(Shot shot);
 std::string with_solution(const std::string& file_text, const std::vector<Shot>& shots, const std::string& file_name);
 
 // What a course template holds: everything, or only the shapes, triggers and bodies (to roll a
-// ball on a course without the gameplay scene's managers).
-enum class CourseParts { all, physics };
+// ball on a course without the gameplay scene's managers), or what a player sees of it, turning
+// and scrolling as in play, without the level's sequences (cup, near miss, timer, cutscenes).
+enum class CourseParts { all, physics, look };
 
 // The templates of one course and of its scenery.
 platform::Template course_template(const LevelFile& level, CourseParts parts = CourseParts::all);

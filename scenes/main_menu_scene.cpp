@@ -13,6 +13,7 @@
 #include "scenes/profile_art.h"
 #include "scenes/spin/spin_wheel_panel.h"
 #include "scenes/menu/ball_shop_screen.h"
+#include "scenes/menu/course_backdrop.h"
 #include "scenes/menu/reward_coin_panel.h"
 #include "scenes/reward_routers.h"
 #include "scenes/ui_helpers.h"
@@ -56,6 +57,9 @@ platform::Text& title(Engine& e, Object& parent, std::string words, float y = -9
 void build_main_screen(MenuScene& scene, MenuManager& menu, const GameSettings& settings) {
   Engine& e = scene.engine;
   Object& screen = scene.Mainmmeuscreen;
+  // The course behind shows through: the title and the card stand on plates to read over a pale sky.
+  ui::portrait(ui::text_plate(e, screen, "titlePlate", Rect::at({0.5f, 1}, {0, -154}, {460, 84})).object(),
+               Rect::at({0.5f, 1}, {0, -200}, {460, 96}));
   // Upright, over the row of offers and clear of the profile badge.
   ui::portrait(title(e, screen, "Mini Golf", -150).object(), Rect::at({0.5f, 1}, {0, -200}, {700, 110}));
   ui::button(e, screen, "PlayBtn", "PLAY", Rect::at({0.5f, 0.5f}, {0, 50}, {380, 116}), {"MenuManager.PlayBtnClick()"},
@@ -80,6 +84,9 @@ void build_main_screen(MenuScene& scene, MenuManager& menu, const GameSettings& 
 
   // The player's card beside the profile badge: avatar, name, flag and the flag's bird.
   Object& header = ui::group(e, screen, "playerHeader", Rect::at({0, 1}, {400, -70}, {300, 100}));
+  // Drawn first, so its plate goes under the title's top edge rather than over it.
+  header.transform().set_sibling_index(0);
+  ui::text_plate(e, header, "plate", Rect::at({0.5f, 0.5f}, {0, 5}, {300, 86}));
   platform::Image& avatar = ui::image(e, header, "CharctImg", Rect::at({0, 0.5f}, {40, 0}, {76, 76}), {1, 1, 1, 1});
   avatar.raycast_target = false;
   menu.CharctImg = &avatar;
@@ -153,6 +160,7 @@ void build_loading(MenuScene& scene) {
 void build_wait_after_play(MenuScene& scene, Object& cover) {
   // The watch stays on the cover, which stays up; the caption and bar show only in the gap.
   Object& content = ui::group(scene.engine, cover, "loadingAfterPlay", Rect::fill(), false);
+  ui::text_plate(scene.engine, content, "plate", Rect::at({0.5f, 0.5f}, {0, 0}, {640, 170}));
   auto& progress = cover.add_component<LoadingProgress>();
   progress.seconds = static_cast<float>(MenuManager::kBallScreenDelay);
   progress.content = &content;
@@ -167,7 +175,8 @@ void build_wait_after_play(MenuScene& scene, Object& cover) {
 void build_main_menu_scene(Engine& e) {
   build_persistent_objects(e);
   Object& canvas = ui::canvas(e, "MenuCanvas");
-  ui::image(e, canvas, "backdrop", Rect::fill(), kBackdrop).raycast_target = false;
+  // The menu stands on a live course; the flat lawn only stands in when there is none.
+  if (!build_course_backdrop(e)) ui::image(e, canvas, "backdrop", Rect::fill(), kBackdrop).raycast_target = false;
   Object& wait_after_play = ui::group(e, canvas, "waitAfterPlay", Rect::fill());
   MenuScene scene{e,
                   canvas,

@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
+#include "platform/render/camera.h"
 
 namespace scenes {
 
@@ -16,6 +17,11 @@ void PlayThenCall::played() { on_played.invoke(engine(), object().name()); }
 
 void CameraDolly::on_enable() {
   elapsed_ = 0;
+  if (rise_from_view)
+    if (const platform::Camera* cam = platform::Camera::main(engine())) {
+      from = cam->transform().position();
+      to = from + platform::Vec3(0, *rise_from_view, 0);
+    }
   place();
 }
 

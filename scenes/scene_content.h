@@ -4,6 +4,8 @@
 #include "platform/math/math.h"
 #include "platform/ui/ui_event.h"
 
+#include <optional>
+
 namespace scenes {
 
 // Plays for `seconds` of scaled time each time its object is shown, then calls its bindings
@@ -27,6 +29,9 @@ class CameraDolly : public platform::Component {
   platform::Vec3 to{0};
   platform::Vec3 look_at{0, 0, 1};
   float seconds = 3;
+  // Set: each time it is shown the move starts where the main camera is and ends this much higher,
+  // as far from look_at across the ground, so the view keeps the player's own angle and distance.
+  std::optional<float> rise_from_view;
 
   void on_enable() override;
   void update() override;

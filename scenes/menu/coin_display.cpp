@@ -8,8 +8,8 @@ namespace game::ui {
 
 updatecoins& coin_display(platform::Engine& e, platform::Object& parent, std::string name, const Rect& rect,
                           bool isPanel) {
-  platform::Image& box = image(e, parent, std::move(name), rect, {0, 0, 0, 0.55f});
-  box.raycast_target = false;
+  // As dark as a text plate: the figure reads over the 3D view behind the main menu too.
+  platform::Image& box = text_plate(e, parent, std::move(name), rect);
   auto& display = box.object().add_component<updatecoins>(isPanel);
   const float h = rect.size.y;
   // The coin sits at the left end, the figure fills the rest.

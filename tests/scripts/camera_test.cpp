@@ -1,8 +1,14 @@
 #include "tests/scripts/gameplay_fixture.h"
 
+#include "harness/solution_replay.h"
 #include "platform/engine/headless.h"
+#include "platform/render/screen.h"
+#include "scenes/gameplay_scene.h"
+#include "scenes/levels.h"
 #include "scripts/play/CameraFollows.h"
 #include "scripts/play/camerarot.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -99,6 +105,38 @@ TEST(FreeLook, FollowsThePointerAxes) {
   const Vec3 e = look.transform().euler_angles();
   EXPECT_NEAR(e.x, 4, 1e-3f);
   EXPECT_NEAR(e.y, 10, 1e-3f);
+}
+
+// After the ball drops in, the view rises from where the player had it and turns to the cup: it
+// keeps its distance through the hole sequence and behind the complete screen, with the ball in
+// sight, on a straight course and on two that bend.
+TEST(HoleView, KeepsItsDistanceFromTheHoledBall) {
+  const auto levels = scenes::read_level_files();
+  for (int level : {0, 4, 18}) {
+    SCOPED_TRACE(level);
+    Session s(game::shipped_gameplay_content());
+    s.store().set_int("Levels_golf", 20);
+    ASSERT_TRUE(done(harness::start_level(s, level)));
+    for (const scenes::Shot& shot : levels[static_cast<std::size_t>(level)].solution) {
+      ASSERT_TRUE(done(s.shoot(shot.heading, shot.power)));
+      ASSERT_TRUE(done(s.wait_rest()));
+    }
+    ASSERT_TRUE(s.ball().iscomplete);
+    const Vec3 ball = s.ball().transform().position();
+    float nearest = 1e9f;
+    int out_of_sight = 0;
+    const double until = s.e.time().time() + scenes::kEndCutsceneSeconds + 2;
+    while (s.e.time().time() < until) {
+      s.rt.step();
+      nearest = std::min(nearest, platform::distance(s.camera().transform().position(), ball));
+      const Vec3 p = s.camera().world_to_screen_point(ball);
+      const platform::Vec2 size = platform::screen_size(s.e);
+      out_of_sight += p.z <= 0 || p.x < 0 || p.y < 0 || p.x > size.x || p.y > size.y;
+    }
+    EXPECT_EQ(s.status(), game::GameStatus::Complete);
+    EXPECT_GT(nearest, 5.0f);
+    EXPECT_EQ(out_of_sight, 0);
+  }
 }
 
 TEST(SmoothFollow, EasesTowardsItsTargetEachPhysicsStep) {
