@@ -167,7 +167,8 @@ void BallControl::update() {
   rgBody->set_angular_velocity(platform::Vec3(0));
   show(areaAffector, true);
   show(trail, false);
-  show(UIManager::instance->input, true);
+  // A holed ball rests in the cup: nothing is left to aim, so the hint stays off.
+  show(UIManager::instance->input, !iscomplete);
 }
 
 void BallControl::on_trigger_enter(platform::Collider& other) {

@@ -36,6 +36,7 @@ TEST(LevelFlow, TheLastShotIntoTheHoleDoesNotFail) {
   ASSERT_TRUE(done(s.shoot(0, 1.0f)));
   ASSERT_TRUE(done(s.wait_rest()));
   EXPECT_TRUE(s.ball().iscomplete);
+  EXPECT_FALSE(s.shown(s.ui().input)) << "the aim hint is back over a holed ball";
   EXPECT_EQ(s.text(s.ui().shotText), "0");
   EXPECT_EQ(s.status(), GameStatus::Playing);
   EXPECT_FALSE(s.shown(s.ui().gamefailscreen));
