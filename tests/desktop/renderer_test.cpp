@@ -1,5 +1,6 @@
 // The renderer in a real GL context on a virtual display: every shader variant builds both as
 // GLSL 3.30 (desktop) and GLSL ES 3.00 (phones), and a small scene draws where the camera says.
+#include "platform/desktop/window/gl_program.h"
 #include "platform/desktop/window/gl_window.h"
 #include "platform/desktop/scene3d/scene_renderer.h"
 #include "platform/desktop/window/screenshot.h"
@@ -257,6 +258,21 @@ TEST_P(Renderer, ACameraWithARenderTextureDrawsIntoItsOwnImage) {
 double heap_in_use_mib() {
   const struct mallinfo2 m = mallinfo2();
   return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Once a program is built, the compiler's library of built-in functions (several megabytes with
+// a software driver) is no longer held: releasing the compiler frees nothing more.
+TEST_P(Renderer, BuildingAProgramLeavesNoCompilerBehind) {
+  const char* vertex = "layout(location = 0) in vec3 a_position;\nvoid main() { gl_Position = vec4(a_position, 1.0); }\n";
+  const char* fragment = "precision mediump float;\nout vec4 o_color;\nvoid main() { o_color = vec4(1.0); }\n";
+  std::string why;
+  const GLuint program = build_program("probe", vertex, fragment, GetParam(), &why);
+  ASSERT_NE(program, 0u) << why;
+  const double built = heap_in_use_mib();
+  if (built <= 0) GTEST_SKIP() << "this allocator does not tell what it holds";
+  glReleaseShaderCompiler();
+  EXPECT_LT(built - heap_in_use_mib(), 1.0) << "the compiler's library was still held";
+  glDeleteProgram(program);
 }
 
 // A software driver keeps what it drew into until the scene it drew with is used again: the
