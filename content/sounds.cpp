@@ -7,7 +7,6 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 
 namespace content {
 
@@ -72,8 +71,8 @@ void add_noise_burst(Buffer& b, Noise& rng, double gain, double tau, double alph
   }
 }
 
-Buffer thock() {
-  Buffer b(samples_for(0.080), 0.0f);
+Buffer thock(double seconds) {
+  Buffer b(samples_for(seconds), 0.0f);
   // body: a low-mid thump whose pitch drops quickly, like a ball giving under the face
   double phase = 0;
   for (std::size_t i = 0; i < b.size(); ++i) {
@@ -89,8 +88,8 @@ Buffer thock() {
   return b;
 }
 
-Buffer plink() {
-  Buffer b(samples_for(0.300), 0.0f);
+Buffer plink(double seconds) {
+  Buffer b(samples_for(seconds), 0.0f);
   const double hz = midi_hz(88);  // E6
   add_partial(b, 0, hz, 1.0, 0.090);
   add_partial(b, 0, hz * 2.0, 0.4, 0.050);
@@ -112,16 +111,16 @@ Buffer ui_click(double seconds, double hz, std::uint64_t seed) {
   return b;
 }
 
-Buffer click_start() {
-  Buffer b(samples_for(0.120), 0.0f);
+Buffer click_start(double seconds) {
+  Buffer b(samples_for(seconds), 0.0f);
   add_partial(b, 0, 1400.0, 1.0, 0.012, 0.0005);
   add_partial(b, samples_for(0.050), 2100.0, 1.0, 0.015, 0.0005);
   finish_effect(b, 0.7f);
   return b;
 }
 
-Buffer fail() {
-  Buffer b(samples_for(0.900), 0.0f);
+Buffer fail(double seconds) {
+  Buffer b(samples_for(seconds), 0.0f);
   double phase = 0;
   for (std::size_t i = 0; i < b.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
@@ -142,8 +141,8 @@ void add_bell(Buffer& b, std::size_t start, double hz, double gain, double tau) 
   add_partial(b, start, hz * 3, gain * 0.10, tau * 0.4, 0.003);
 }
 
-Buffer complete() {
-  Buffer b(samples_for(1.300), 0.0f);
+Buffer complete(double seconds) {
+  Buffer b(samples_for(seconds), 0.0f);
   const std::array<double, 4> notes{72, 76, 79, 84};  // C5 E5 G5 C6
   for (std::size_t k = 0; k < notes.size(); ++k) {
     const bool last = k + 1 == notes.size();
@@ -154,8 +153,8 @@ Buffer complete() {
   return b;
 }
 
-Buffer wallhit() {
-  Buffer b(samples_for(0.120), 0.0f);
+Buffer wallhit(double seconds) {
+  Buffer b(samples_for(seconds), 0.0f);
   add_partial(b, 0, 95.0, 1.0, 0.030);
   add_partial(b, 0, 240.0, 0.6, 0.015);
   add_partial(b, 0, 520.0, 0.3, 0.008);
@@ -165,8 +164,8 @@ Buffer wallhit() {
   return b;
 }
 
-Buffer pickup() {
-  Buffer b(samples_for(0.250), 0.0f);
+Buffer pickup(double seconds) {
+  Buffer b(samples_for(seconds), 0.0f);
   double phase = 0;
   for (std::size_t i = 0; i < b.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
@@ -309,28 +308,30 @@ const Song kGameplay{140, 4, {{53, false}, {48, false}, {50, true}, {58, false},
 const Song kFail{84, 4, {{57, true}, {53, false}, {50, true}, {52, false}}, {0, -1, 1, -1, 2, -1, 1, -1}, 0.6, 0.45, 0.3};
 const Song kComplete{120, 4, {{48, false}, {53, false}, {55, false}, {48, false}}, {0, 1, 2, 3, 3, 2, 1, 2}, 0.45, 0.45, 0.45};
 
+// An effect is made from its length in seconds, a music loop from its song.
 struct Recipe {
   std::string_view name;
   int channels;
-  std::function<Buffer()> make;
-  const Song* song = nullptr;  // music is rendered on first use
+  double seconds;
+  Buffer (*effect)(double seconds) = nullptr;
+  const Song* song = nullptr;
 };
 
 const std::vector<Recipe>& recipes() {
   static const std::vector<Recipe> all{
-      {clips::thock, 1, thock},
-      {clips::plink, 1, plink},
-      {clips::click, 1, [] { return ui_click(0.040, 1800.0, 0xC11C); }},
-      {clips::click_back, 1, [] { return ui_click(0.045, 1200.0, 0xBAC4); }},
-      {clips::click_start, 1, click_start},
-      {clips::fail, 1, fail},
-      {clips::complete, 1, complete},
-      {clips::wallhit, 1, wallhit},
-      {clips::pickup, 1, pickup},
-      {clips::music_menu, 1, [] { return music(kMenu); }, &kMenu},
-      {clips::music_gameplay, 1, [] { return music(kGameplay); }, &kGameplay},
-      {clips::music_fail, 1, [] { return music(kFail); }, &kFail},
-      {clips::music_complete, 1, [] { return music(kComplete); }, &kComplete},
+      {clips::thock, 1, 0.080, thock},
+      {clips::plink, 1, 0.300, plink},
+      {clips::click, 1, 0.040, [](double s) { return ui_click(s, 1800.0, 0xC11C); }},
+      {clips::click_back, 1, 0.045, [](double s) { return ui_click(s, 1200.0, 0xBAC4); }},
+      {clips::click_start, 1, 0.120, click_start},
+      {clips::fail, 1, 0.900, fail},
+      {clips::complete, 1, 1.300, complete},
+      {clips::wallhit, 1, 0.120, wallhit},
+      {clips::pickup, 1, 0.250, pickup},
+      {clips::music_menu, 1, 0, nullptr, &kMenu},
+      {clips::music_gameplay, 1, 0, nullptr, &kGameplay},
+      {clips::music_fail, 1, 0, nullptr, &kFail},
+      {clips::music_complete, 1, 0, nullptr, &kComplete},
   };
   return all;
 }
@@ -340,8 +341,16 @@ const std::vector<Recipe>& recipes() {
 ClipPtr synthesise_clip(std::string_view name) {
   for (const Recipe& r : recipes()) {
     if (r.name != name) continue;
-    if (r.song) return std::make_shared<const AudioClip>(std::string(name), r.channels, music_frames(*r.song), r.make);
-    return std::make_shared<const AudioClip>(std::string(name), r.channels, r.make());
+    // Every clip renders when its samples are first asked for: a mixer that takes its own 16-bit
+    // copy leaves the float samples unmade rather than held beside it.
+    if (r.song) {
+      const Song* song = r.song;
+      return std::make_shared<const AudioClip>(std::string(name), r.channels, music_frames(*song),
+                                               [song] { return music(*song); });
+    }
+    const Recipe* recipe = &r;
+    return std::make_shared<const AudioClip>(std::string(name), r.channels, samples_for(r.seconds),
+                                             [recipe] { return recipe->effect(recipe->seconds); });
   }
   return nullptr;
 }

@@ -144,7 +144,9 @@ TEST(ClipLibrary, MusicKnowsItsLengthBeforeItIsRendered) {
   EXPECT_EQ(c->samples().size(), c->frames());
   EXPECT_EQ(c->to_int16(), pcm);
   EXPECT_TRUE(c->rendered());
-  EXPECT_TRUE(synthesise_clip(clips::thock)->rendered()) << "short effects are made at once";
+  const ClipPtr effect = synthesise_clip(clips::thock);
+  EXPECT_FALSE(effect->rendered()) << "effects too are made when first asked for";
+  EXPECT_DOUBLE_EQ(effect->length(), 0.080);
 }
 
 TEST(ClipLibrary, UnknownNameIsNullAndLogged) {

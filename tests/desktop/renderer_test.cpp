@@ -1,5 +1,6 @@
 // The renderer in a real GL context on a virtual display: every shader variant builds both as
 // GLSL 3.30 (desktop) and GLSL ES 3.00 (phones), and a small scene draws where the camera says.
+#include "platform/desktop/window/gl_program.h"
 #include "platform/desktop/window/gl_window.h"
 #include "platform/desktop/scene3d/scene_renderer.h"
 #include "platform/desktop/window/screenshot.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdint>
@@ -308,6 +310,63 @@ TEST_P(Renderer, ACameraWithARenderTextureDrawsIntoItsOwnImage) {
   renderer_.draw(e, 320, 180);
   EXPECT_EQ(renderer_.counts().targets, 0);
   EXPECT_NE(renderer_.texture_of(texture), 0u);
+}
+
+double heap_in_use_mib() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Once a program is built, the compiler's library of built-in functions (several megabytes with
+// a software driver) is no longer held: releasing the compiler frees nothing more.
+TEST_P(Renderer, BuildingAProgramLeavesNoCompilerBehind) {
+  const char* vertex = "layout(location = 0) in vec3 a_position;\nvoid main() { gl_Position = vec4(a_position, 1.0); }\n";
+  const char* fragment = "precision mediump float;\nout vec4 o_color;\nvoid main() { o_color = vec4(1.0); }\n";
+  std::string why;
+  const GLuint program = build_program("probe", vertex, fragment, GetParam(), &why);
+  ASSERT_NE(program, 0u) << why;
+  const double built = heap_in_use_mib();
+  if (built <= 0) GTEST_SKIP() << "this allocator does not tell what it holds";
+  glReleaseShaderCompiler();
+  EXPECT_LT(built - heap_in_use_mib(), 1.0) << "the compiler's library was still held";
+  glDeleteProgram(program);
+}
+
+// A software driver keeps what it drew into until the scene it drew with is used again: the
+// shop's fourteen previews, drawn back to back, must not stay in memory once they are let go.
+TEST_P(Renderer, PreviewsLetGoOfTheirImagesOnceNothingShowsThem) {
+  HeadlessRuntime rt;
+  Engine& e = rt.engine();
+  main_camera(e, {0, 0, -50}, quat_look_rotation({0, 0, -1}));
+  e.create_object("ball").add_component<MeshRenderer>(Mesh::sphere(), Color{0.9f, 0.1f, 0.1f, 1});
+  std::vector<Object*> images;
+  for (int i = 0; i < 14; ++i) {
+    Object& preview = e.create_object("preview camera");
+    auto& cam = preview.add_component<Camera>();
+    cam.target_texture = RenderTexture::create("preview", 192, 192);
+    preview.transform().set_position({0, 0, -3});
+    Object& image = e.create_object("preview image");
+    image.add_component<RawImage>().texture = cam.target_texture;
+    image.set_active(false);
+    images.push_back(&image);
+  }
+  rt.step();
+  const auto show = [&](bool shown) {
+    for (Object* image : images) image->set_active(shown);
+    for (int frame = 0; frame < 4; ++frame) {
+      renderer_.draw(e, 320, 180);
+      window_.swap();
+    }
+  };
+  show(true);  // builds what the previews need once
+  show(false);
+  const double before = heap_in_use_mib();
+  if (before <= 0) GTEST_SKIP() << "this allocator does not tell what it holds";
+  show(true);
+  EXPECT_EQ(renderer_.counts().targets, 14);
+  show(false);
+  EXPECT_EQ(renderer_.counts().targets, 0);
+  EXPECT_LT(heap_in_use_mib() - before, 1.0) << "fourteen previews hold about 4 MiB";
 }
 
 // Glyphs come from a one-channel atlas read as white with alpha; the CPU copies are gone once it

@@ -192,7 +192,7 @@ struct MixerState {
   Entry* entry(const ClipPtr& clip) {
     auto it = chunks.find(clip.get());
     if (it != chunks.end()) return &it->second;
-    if (clip->rendered() && clip->length() <= kMakeAtOnceSeconds)
+    if (kept_ahead(*clip))  // a short clip renders in a millisecond or two
       return &chunks.try_emplace(clip.get(), Entry{clip, chunk_samples(*clip), nullptr}).first->second;
     return nullptr;
   }

@@ -24,7 +24,7 @@ namespace detail {
 struct MixerState;
 }
 
-// Clips this long or shorter, already rendered, are made into chunks at once on the main thread,
+// Clips this long or shorter are made into chunks at once on the main thread when not made yet,
 // and are kept; longer ones are made on the worker when played and let go when no longer played.
 inline constexpr double kMakeAtOnceSeconds = 5.0;
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string_view>
 
 namespace platform::desktop {
 
@@ -164,6 +165,8 @@ bool SceneRenderer::init(std::string* error) {
   max_samples_ = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &max_samples_);
   max_samples_ = std::max(1, max_samples_);
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  finish_each_target_ = renderer && std::string_view(renderer).find("llvmpipe") != std::string_view::npos;
   return true;
 }
 
@@ -556,6 +559,7 @@ void SceneRenderer::draw_targets(Engine& engine) {
     }
     begin_view(target.fbo, t.width, t.height, &c->background);
     draw_view(engine, *c, false);
+    if (finish_each_target_) glFinish();
     ++counts_.targets;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

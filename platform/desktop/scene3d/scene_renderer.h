@@ -185,6 +185,11 @@ class SceneRenderer {
   DrawCounts counts_;
   Quality quality_ = Quality::medium;
   int max_samples_ = 1;
+  // Mesa's software rasteriser makes a scene for every flush still being drawn and keeps it for
+  // good, with the images it drew until it is used again: fourteen previews drawn back to back
+  // made a dozen scenes that held the previews' images long after the shop closed. Finished one
+  // at a time, off-screen images all go through the same scene.
+  bool finish_each_target_ = false;
   ViewTarget view_target_;
   int frames_ = 0;
   int views_ = 0;  // views begun, so each program gets each view's camera once

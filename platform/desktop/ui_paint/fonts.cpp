@@ -14,9 +14,10 @@ namespace platform::desktop {
 
 namespace {
 
-// Latin with its accents, punctuation, and the few symbols UI texts use (arrows, stars, ticks).
-const ImWchar kGlyphRanges[] = {0x0020, 0x017F, 0x2010, 0x2044, 0x20AC, 0x20AC, 0x2190, 0x2195,
-                                0x25A0, 0x25CF, 0x2605, 0x2606, 0x2713, 0x2718, 0};
+// Latin with its accents, the punctuation a phone's keyboard types (curly quotes, dashes, the
+// ellipsis) and the euro sign: all the game's texts and a typed name need. Every glyph costs atlas
+// memory at each size, and the highest code point sets the size of each font's lookup tables.
+const ImWchar kGlyphRanges[] = {0x0020, 0x017F, 0x2010, 0x2044, 0x20AC, 0x20AC, 0};
 
 // The whole file in memory ImGui may free, or nothing.
 void* load_font_file(const std::string& path, int* size) {

@@ -1,6 +1,7 @@
 #include "platform/desktop/window/gl_program.h"
 
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <vector>
 
@@ -62,6 +63,14 @@ GLuint build_program(std::string_view name, std::string_view vertex_body, std::s
   glDetachShader(program, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
+  // Programs are built a few at a time (at start and when a surface first needs a variant), while
+  // the compiler's library of built-in functions would stay for good: several megabytes with a
+  // software renderer. The next build brings it back in a millisecond or two.
+  glReleaseShaderCompiler();
+#ifndef __EMSCRIPTEN__  // a browser's wasm memory never shrinks
+  // It lies in the middle of the heap, where the allocator keeps freed pages unless told.
+  malloc_trim(0);
+#endif
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok == GL_TRUE) return program;
