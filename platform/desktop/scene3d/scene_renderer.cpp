@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace platform::desktop {
 
@@ -34,10 +35,30 @@ GLuint upload_texture(const SurfaceTexture& img) {
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
+  const bool grey = false;  // WebGL 2 has no swizzle to read one channel as three
+#else
+  // A grey image goes up as one channel read back as three: a quarter of the memory, which a
+  // software renderer takes from the machine's own.
+  bool grey = true;
+  for (std::size_t i = 0; grey && i + 3 < img.rgba.size(); i += 4)
+    grey = img.rgba[i] == img.rgba[i + 1] && img.rgba[i] == img.rgba[i + 2] && img.rgba[i + 3] == 255;
+  if (grey) {
+    const GLint swizzle[] = {GL_RED, GL_RED, GL_RED, GL_ONE};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  }
+#endif
   SurfaceTexture level = img;
+  std::vector<std::uint8_t> red;
   for (GLint mip = 0;; ++mip) {
-    glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 level.rgba.data());
+    if (grey) {
+      red.resize(level.rgba.size() / 4);
+      for (std::size_t i = 0; i < red.size(); ++i) red[i] = level.rgba[4 * i];
+      glTexImage2D(GL_TEXTURE_2D, mip, GL_R8, level.width, level.height, 0, GL_RED, GL_UNSIGNED_BYTE, red.data());
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   level.rgba.data());
+    }
     if (level.width == 1 && level.height == 1) break;
     SurfaceTexture half;
     half.width = std::max(1, level.width / 2);
