@@ -241,7 +241,9 @@ SurfaceGrains surface_grains() {
       case MeshShape::sphere: {
         const platform::Vec3 s = glm::abs(r.transform().lossy_scale());
         if (std::max({s.x, s.y, s.z}) > 0.6f) return {kNoise, 0.12f};  // tree crowns, not balls
-        return {};
+        // Balls: a faint dimpling. It also draws them with the grained surfaces' shader, one
+        // program fewer for a software renderer to hold (about a megabyte each).
+        return {kNoise, 0.04f};
       }
       case MeshShape::plane:
       case MeshShape::custom: return {kSpeckle, speckle};  // sand, ice and paths
