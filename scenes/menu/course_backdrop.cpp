@@ -26,12 +26,13 @@ struct Backdrop {
   float reach = 0;  // from the centre to the farthest corner of the fairways, across the ground
 };
 
-// Read once: the menu comes back after every level, and its course never changes.
+// Shared while a menu shows it, and let go with the last one: in play its meshes would only
+// hold memory (a software renderer's buffers among it). Coming back reads it again, in a few ms.
 std::shared_ptr<const Backdrop> menu_backdrop() {
   static std::mutex mutex;
-  static std::shared_ptr<const Backdrop> cached;
+  static std::weak_ptr<const Backdrop> cached;
   std::lock_guard lock(mutex);
-  if (cached) return cached;
+  if (auto live = cached.lock()) return live;
   const scenes::LevelFile level = scenes::read_level_file(scenes::level_path(scenes::assets_dir(), kMenuCourseLevel));
   auto b = std::make_shared<Backdrop>();
   b->course = scenes::course_template(level, scenes::CourseParts::look);
@@ -51,8 +52,8 @@ std::shared_ptr<const Backdrop> menu_backdrop() {
     b->center = {mid.x, y / static_cast<float>(n), mid.y};
     b->reach = glm::length(hi - mid);
   }
-  cached = std::move(b);
-  return cached;
+  cached = b;
+  return b;
 }
 
 }  // namespace
@@ -88,6 +89,7 @@ platform::Object* build_course_backdrop(platform::Engine& e) {
   // Upright, the course still spans the screen's width, as in play.
   cam.add_component<platform::Camera>().min_horizontal_fov = 50;
   auto& orbit = cam.add_component<CourseOrbit>();
+  orbit.course = b;
   orbit.center = b->center;
   // Close enough that the course runs out past the menu's middle column of buttons.
   orbit.radius = 0.7f * b->reach + 6;

@@ -6,6 +6,8 @@
 #include "platform/engine/engine.h"
 #include "platform/math/math.h"
 
+#include <memory>
+
 namespace game {
 
 // The level whose course the menu stands on (0-based): its two windmills turn as in play.
@@ -24,6 +26,8 @@ class CourseOrbit : public platform::Component {
   // The gaze rises this much while the screen is taller than wide, so the course sits in the open
   // middle of the upright menu, under its play buttons.
   float upright_lift = 0;
+  // The course's templates and meshes, kept while this menu lasts.
+  std::shared_ptr<const void> course;
 
   void on_enable() override;
   void update() override;
