@@ -30,7 +30,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <random>
 
 namespace app {
 
@@ -53,11 +52,6 @@ struct PlayArgs {
   std::string record;
   bool verbose = false;
 };
-
-std::uint64_t system_seed() {
-  std::random_device rd;
-  return (static_cast<std::uint64_t>(rd()) << 32) | rd();
-}
 
 void print_no_display(const std::string& why) {
   fmt::print("minigolf play: no display to open a window on ({}); the game runs headless with `minigolf demo`\n", why);
@@ -196,7 +190,7 @@ int run_play(const Options& options, const PlayArgs& args) {
   boot_options.services_file = options.services_file;
   // A player's launch draws its seed (else every launch spins the same first slice); a scripted
   // or scenario run keeps the boot's fixed one. --record notes the seed either way.
-  if (!scripted && args.scenario.empty()) boot_options.random_seed = system_seed();
+  if (!scripted && args.scenario.empty()) boot_options.random_seed = scenes::system_seed();
   std::unique_ptr<PlayHarness> harness;
   std::unique_ptr<scenes::Boot> booted;
   try {

@@ -39,6 +39,11 @@ std::filesystem::path make_temporary_dir() {
 
 }  // namespace
 
+std::uint64_t system_seed() {
+  std::random_device rd;
+  return (static_cast<std::uint64_t>(rd()) << 32) | rd();
+}
+
 Boot::Boot(const BootOptions& options) : runtime_(std::make_unique<platform::HeadlessRuntime>(options.frame_step)) {
   if (g_booted.exchange(true))
     throw std::logic_error(

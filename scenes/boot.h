@@ -25,6 +25,9 @@ class Store;
 
 namespace scenes {
 
+// A seed from the device's entropy, for a player's launch: each one spins and draws its own way.
+std::uint64_t system_seed();
+
 struct BootOptions {
   // The saved-state folder; empty: a fresh temporary folder, removed with the game.
   std::filesystem::path data_dir;

@@ -25,7 +25,6 @@
 
 #include <memory>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <sstream>
 #include <string>
@@ -114,8 +113,7 @@ int start() {
   scenes::BootOptions options;
   options.data_dir = kDataDir;
   // Each launch its own random run, as on the phone; a recording notes the seed.
-  std::random_device rd;
-  options.random_seed = (static_cast<std::uint64_t>(rd()) << 32) | rd();
+  options.random_seed = scenes::system_seed();
   try {
     game->boot = std::make_unique<scenes::Boot>(options);
   } catch (const std::exception& e) {
