@@ -302,24 +302,14 @@ void index(Command& c, const CommandArgs& a) {
   a.count(1, 1);
   c.integer = a.integer(0, "INDEX", kInt32Min, kInt32Max);
 }
-void event_name(Command& c, const CommandArgs& a) {
-  a.count(1, 1);
-  c.name = a.name(0, "the event name");
+// A quoted name (what the refusal calls it), and with Counted a count N after it.
+template <const char* What, bool Counted>
+void named(Command& c, const CommandArgs& a) {
+  a.count(Counted ? 2 : 1, Counted ? 2 : 1);
+  c.name = a.name(0, What);
+  if (Counted) c.integer = a.integer(1, "N", 0, kInt32Max);
 }
-void event_count(Command& c, const CommandArgs& a) {
-  a.count(2, 2);
-  c.name = a.name(0, "the event name");
-  c.integer = a.integer(1, "N", 0, kInt32Max);
-}
-void log_text(Command& c, const CommandArgs& a) {
-  a.count(1, 1);
-  c.name = a.name(0, "the text");
-}
-void log_count(Command& c, const CommandArgs& a) {
-  a.count(2, 2);
-  c.name = a.name(0, "the text");
-  c.integer = a.integer(1, "N", 0, kInt32Max);
-}
+constexpr char kEventName[] = "the event name", kLogText[] = "the text";
 template <const char* Yes, const char* No>
 void choice(Command& c, const CommandArgs& a) {
   a.count(1, 1);
@@ -520,30 +510,30 @@ const std::vector<CommandInfo> kCommands = {
        if (!s.store().has(c.name)) return kHeld;
        return fmt::format("expected {} absent, found {}", c.name, pref_shown(s, c.name));
      }},
-    {"expect-event", "\"NAME\"", "an analytics event since launch, by exact name", event_name, nullptr,
+    {"expect-event", "\"NAME\"", "an analytics event since launch, by exact name", named<kEventName, false>, nullptr,
      [](Session& s, const Command& c) -> Found {
        if (s.event_count(c.name) > 0) return kHeld;
        return fmt::format("expected event {}, found none ({})", script_text(c.name), recent_events(s));
      }},
-    {"expect-no-event", "\"NAME\"", "no such analytics event since launch", event_name, nullptr,
+    {"expect-no-event", "\"NAME\"", "no such analytics event since launch", named<kEventName, false>, nullptr,
      [](Session& s, const Command& c) -> Found {
        const std::size_t n = s.event_count(c.name);
        if (n == 0) return kHeld;
        return fmt::format("expected no event {}, found it {}", script_text(c.name), times(n));
      }},
-    {"expect-event-count", "\"NAME\" N", "the analytics event exactly N times", event_count, nullptr,
+    {"expect-event-count", "\"NAME\" N", "the analytics event exactly N times", named<kEventName, true>, nullptr,
      [](Session& s, const Command& c) -> Found {
        const std::size_t n = s.event_count(c.name);
        if (n == static_cast<std::size_t>(c.integer)) return kHeld;
        return fmt::format("expected event {} {}, found it {}", script_text(c.name),
                           times(static_cast<std::size_t>(c.integer)), times(n));
      }},
-    {"expect-log", "\"TEXT\"", "a log line containing TEXT", log_text, nullptr,
+    {"expect-log", "\"TEXT\"", "a log line containing TEXT", named<kLogText, false>, nullptr,
      [](Session& s, const Command& c) -> Found {
        if (s.log_count(c.name) > 0) return kHeld;
        return fmt::format("expected a log line containing {}, found none", script_text(c.name));
      }},
-    {"expect-log-count", "\"TEXT\" N", "exactly N log lines containing TEXT", log_count, nullptr,
+    {"expect-log-count", "\"TEXT\" N", "exactly N log lines containing TEXT", named<kLogText, true>, nullptr,
      [](Session& s, const Command& c) -> Found {
        const std::size_t n = s.log_count(c.name);
        if (n == static_cast<std::size_t>(c.integer)) return kHeld;
