@@ -15,4 +15,3 @@ target_include_directories(bullet PRIVATE ${CMAKE_SOURCE_DIR})
 # Optimised in every build type (the debug suites step thousands of shots); not the game's warnings,
 # nor the sanitizers, which are there for the game's own code.
 target_compile_options(bullet PRIVATE -O2 -w -fno-sanitize=all)
-set_target_properties(bullet PROPERTIES CXX_CLANG_TIDY "" POSITION_INDEPENDENT_CODE ON)
